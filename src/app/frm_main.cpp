@@ -1,0 +1,121 @@
+#include "app/frm_main.h"
+
+#include <QCloseEvent>
+#include <QToolButton>
+
+#include "app/message_box.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr char kDescription[] = "Manage PostgreSQL database status";
+constexpr int kBalloonTimeoutMs = 10000;
+constexpr int kWindowWidth = 311;
+constexpr QSize kToolButtonSize(70, 26);
+
+// The toolbar buttons' names, in the toolbar's order; separators included.
+const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButton3",
+                                        "ToolButton5", "ToolButton7", "ToolButton6"};
+
+}  // namespace
+
+T_frm_main::T_frm_main(QString placementFile)
+    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
+      _il_States({{0, ":/pictures/cylinder-blue.svg"},
+                  {1, ":/pictures/cylinder-grey.svg"},
+                  {2, ":/pictures/cylinder-green.svg"},
+                  {3, ":/pictures/cylinder-red.svg"}}),
+      _il_Toolbar({{0, ":/pictures/about.svg"},
+                   {8, ":/pictures/admin.svg"},
+                   {41, ":/pictures/stop.svg"},
+                   {42, ":/pictures/start.svg"},
+                   {63, ":/pictures/exit.svg"},
+                   {71, ":/pictures/options.svg"},
+                   {90, ":/pictures/info.svg"}}),
+      _fp_main(this, std::move(placementFile), "T_frm_main") {
+  setupUi(this);
+  _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
+  BindActionPictures();
+  BuildToolbar();
+  BuildStatusBar();
+  BuildTrayIcon();
+  setFixedSize(kWindowWidth, sizeHint().height());
+
+  _tmr_main = new QTimer(this);  // the status monitor's one-second tick
+  _tmr_main->setInterval(1000);
+  _tmr_main->start();
+  connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
+
+  Application::HandleEvent([this] { FormCreate(); });
+}
+
+void T_frm_main::BindActionPictures() {
+  for (QAction* action : _al_main)
+    action->setIcon(_il_Toolbar.Picture(action->property("ImageIndex").toInt()));
+}
+
+void T_frm_main::BuildToolbar() {
+  const auto actions = _tb_main->actions();
+  for (int i = 0; i < actions.size(); ++i) {
+    QWidget* button = _tb_main->widgetForAction(actions[i]);
+    if (button) button->setObjectName(kToolButtonNames[i]);
+    if (auto* toolButton = qobject_cast<QToolButton*>(button)) toolButton->setFixedSize(kToolButtonSize);
+    if (actions[i]->isSeparator()) actions[i]->setObjectName(kToolButtonNames[i]);
+  }
+}
+
+// A permanent text, so that menu status tips never wipe it.
+void T_frm_main::BuildStatusBar() {
+  _sb_mainText = new QLabel("2010", _sb_main);
+  _sb_mainText->setObjectName("_sb_mainText");
+  _sb_main->addPermanentWidget(_sb_mainText, 1);
+  _sb_main->setFixedHeight(19);
+}
+
+void T_frm_main::BuildTrayIcon() {
+  _pm_main = new QMenu(this);
+  _pm_main->setObjectName("_pm_main");
+  _pm_main->addActions({_a_start, _a_stop});
+  _pm_main->addSeparator();
+  _pm_main->addAction(_a_admin);
+  _pm_main->addSeparator();
+  _pm_main->addActions({_a_info, _a_options});
+  _pm_main->addSeparator();
+  _pm_main->addActions({_a_about, _a_exit});
+
+  _ti_main = new QSystemTrayIcon(this);
+  _ti_main->setObjectName("_ti_main");
+  _ti_main->setIcon(_il_States.Picture(iconIndex_));
+  _ti_main->setToolTip(kDescription);
+  _ti_main->setContextMenu(_pm_main);
+  connect(_ti_main, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) Guarded(&T_frm_main::_ti_mainDblClick)();
+  });
+  _ti_main->setVisible(true);
+}
+
+void T_frm_main::SetIconIndex(int index) {
+  if (index == iconIndex_) return;
+  iconIndex_ = index;
+  _ti_main->setIcon(_il_States.Picture(index));
+}
+
+void T_frm_main::FormCreate() {
+  _ti_main->showMessage(APPLICATION_TITLE, kDescription, QSystemTrayIcon::Information, kBalloonTimeoutMs);
+  LoadSettings();
+}
+
+void T_frm_main::closeEvent(QCloseEvent* event) {
+  event->ignore();  // a close request never closes the window nor ends the program
+  hide();
+}
+
+void T_frm_main::_ti_mainDblClick() {
+  QWidget* form = Application::MainForm();
+  if (form) form->setVisible(!form->isVisible());
+}
+
+void T_frm_main::_a_exitExecute() {
+  if (ShowMessageBox("Are you sure ?", "Closing program", BoxIconQuestion | BoxYesNo) == AnswerYes)
+    Application::Terminate();
+}

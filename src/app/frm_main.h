@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/image_list.h"
+#include "app/window_placement.h"
+#include "ui_frm_main.h"
+
+// The main window: a small stay-on-top tool window with menu bar, toolbar and
+// status bar, and the tray icon with its tooltip, balloon and menu. It is
+// created hidden and lives until the program ends; its close box only hides
+// it. Every menu entry and toolbar button reaches its command through one of
+// the actions in `_al_main`.
+class T_frm_main : public QMainWindow, public Ui::T_frm_main {
+ public:
+  explicit T_frm_main(QString placementFile = WindowPlacement::DefaultFile());
+
+  // The tray icon's picture: an index into `_il_States`.
+  int IconIndex() const { return iconIndex_; }
+  void SetIconIndex(int index);
+  // The status bar's one text across the whole bar.
+  QString SimpleText() const { return _sb_mainText->text(); }
+
+  // The state pictures: 0 blue, 1 grey, 2 green, 3 red.
+  const ImageList _il_States;
+  // The toolbar and menu pictures, by the index each action names.
+  const ImageList _il_Toolbar;
+  // The actions, in the list's order.
+  QList<QAction*> _al_main;
+  QLabel* _sb_mainText;
+  QSystemTrayIcon* _ti_main;
+  QMenu* _pm_main;
+  QTimer* _tmr_main;
+  WindowPlacement _fp_main;
+
+  void FormCreate();
+  void _ti_mainDblClick();
+  void _a_exitExecute();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildToolbar();
+  void BuildStatusBar();
+  void BuildTrayIcon();
+  void BindActionPictures();
+  // A slot that runs `handler` under the general error report.
+  auto Guarded(void (T_frm_main::*handler)()) {
+    return [this, handler] { Application::HandleEvent([&] { (this->*handler)(); }); };
+  }
+
+  int iconIndex_ = 0;
+};

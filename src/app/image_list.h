@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QMap>
+#include <QString>
+
+// Pictures picked by index, as menus, buttons and the tray icon refer to
+// them. Indexes without a picture give a null icon.
+class ImageList {
+ public:
+  ImageList(std::initializer_list<std::pair<int, QString>> resources);
+
+  QIcon Picture(int index) const { return pictures_.value(index); }
+  bool HasPicture(int index) const { return pictures_.contains(index); }
+
+ private:
+  QMap<int, QIcon> pictures_;
+};

@@ -1,0 +1,46 @@
+#include "app/program.h"
+
+#include <QApplication>
+
+#include "app/application.h"
+#include "app/frm_main.h"
+#include "app/message_box.h"
+#include "platform/instance_guard.h"
+#include "settings/settings.h"
+
+void RefuseSecondStart() { ShowMessageBox(REFUSAL_TEXT, "kestrivane Warning", BoxIconError); }
+
+QString TopLevelReportText(const Exception& error) {
+  return "Error in kestrivane program !\r\rObject : " + QString::fromStdString(error.ClassName()) +
+         "\rMessage : " + QString::fromStdString(error.Message());
+}
+
+void RunUnderTopLevelHandler(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const Exception& error) {
+    ShowMessageBox(TopLevelReportText(error), Application::Title(), BoxIconError | BoxAbortRetryIgnore);
+  }
+}
+
+namespace {
+
+void StartUp() {
+  if (platform::TakeInstanceGuard(APPLICATION_TITLE) == platform::InstanceGuard::HeldByAnother) {
+    RefuseSecondStart();  // and nothing else is set up
+    return;
+  }
+  Application::Initialize();
+  Application::SetTitle(APPLICATION_TITLE);
+  Application::SetMainForm(std::make_unique<T_frm_main>());
+  Application::Run();
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  QApplication application(argc, argv);
+  RunUnderTopLevelHandler(StartUp);
+  Application::DestroyForms();
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+// Remembers where a window stood, in a section of an INI file of its own:
+// each time the window is shown it moves to the stored position, and it
+// stores its position when a close request reaches it and, if not stored since
+// it was last shown, when the placement is destroyed. Nothing is stored
+// before the window has been shown once. A failed write goes to the general
+// error report. It is meant to be a member of the window, so that it is
+// destroyed while the window is still whole.
+class WindowPlacement : public QObject {
+ public:
+  WindowPlacement(QWidget* window, QString file, QString section);
+  ~WindowPlacement() override;
+
+  // The standard per-user file for the program's window placement.
+  static QString DefaultFile();
+
+  const QString& File() const { return file_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Restore();
+  void Store();
+
+  QWidget* window_;
+  QString file_;
+  QString section_;
+  bool storedSinceShown_ = true;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The folder of the running executable, ending with the path separator; the
+// empty string when it cannot be found.
+std::string ExecutableFolder();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "settings/settings.h"
+
+#include "platform/executable_folder.h"
+#include "platform/ini_file.h"
+
+std::string ServiceName = NOT_SET;
+std::string AdminPath = NOT_SET;
+std::string ProgramDir = platform::ExecutableFolder();
+
+namespace {
+constexpr char kServiceSection[] = "service";
+constexpr char kServiceKey[] = "name";
+constexpr char kAdminSection[] = "admin";
+constexpr char kAdminKey[] = "path";
+}  // namespace
+
+std::string SettingsFile() { return ProgramDir + APPLICATION_TITLE + ".ini"; }
+
+void LoadSettings() {
+  const platform::IniFile file(SettingsFile());
+  ServiceName = file.ReadString(kServiceSection, kServiceKey, NOT_SET);
+  AdminPath = file.ReadString(kAdminSection, kAdminKey, NOT_SET);
+}
+
+void SaveSettings() {
+  platform::IniFile file(SettingsFile());
+  file.WriteString(kServiceSection, kServiceKey, ServiceName);
+  file.WriteString(kAdminSection, kAdminKey, AdminPath);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The program's title. The program body gives it to the application, and the
+// settings file is named after it.
+inline constexpr char APPLICATION_TITLE[] = "kestrivane";
+
+// Stands for a setting that the settings file lacks.
+inline constexpr char NOT_SET[] = "N/A";
+
+// The watched service's name, or "N/A".
+extern std::string ServiceName;
+// The file that the Admin command opens: a full path, "" or "N/A".
+extern std::string AdminPath;
+// The running executable's folder, ending with the path separator; set before
+// the program body runs and never changed by the program.
+extern std::string ProgramDir;
+
+// The settings file: ProgramDir, the application title and ".ini".
+std::string SettingsFile();
+
+// Reads ServiceName and AdminPath from the settings file, "N/A" for what it
+// lacks. Never raises and never creates or changes the file.
+void LoadSettings();
+
+// Writes ServiceName, then AdminPath. Raises EIniFileException when a write
+// fails; the second is then not tried.
+void SaveSettings();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real program at start-up: nothing but the blue tray icon and its
+# balloon, the icon docking as soon as a tray host appears, and a second copy
+# refused with its warning, ending with exit code 0 without reading the
+# settings while the first runs on.
+set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
+
+install_program "$1"
+printf '[service]\nname=postgresql\n' >"$work/program/kestrivane.ini"
+start_x_server
+
+# No tray host yet: the program waits for one.
+start "$program"
+early=$last_pid
+wait_until 10 holds_lock "$early" || fail "the program did not take its guard"
+sleep 1
+kill -0 "$early" || fail "the program ended without a tray host"
+! has_docked_icon "$early" || fail "an icon docked with no tray host"
+start_tray_host
+wait_until 10 has_docked_icon "$early" || fail "the icon did not dock when a tray host appeared"
+kill "$early"
+wait "$early" || true
+
+# A start with the tray host running.
+start "$program"
+first=$last_pid
+wait_until 10 has_docked_icon "$first" || fail "no tray icon"
+wait_until 5 has_balloon "$first" || fail "no start-up balloon"
+[ "$(dominant_colour "$(docked_icon_of "$first")")" = blue ] || fail "the tray icon is not blue"
+for w in $(visible_windows "$first"); do
+  [ "$(width_of "$w")" != 311 ] || fail "the main window is shown at start-up"
+done
+
+# A second copy in the same session.
+start strace -f -qq -e trace=open,openat -o "$work/second.trace" "$program"
+second=$last_pid
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^kestrivane Warning$' | head -n 1) ||
+  fail "no warning box from the second copy"
+second_program=$(pgrep -P "$second")
+for w in $(visible_windows "$second_program"); do
+  [ "$w" = "$box" ] || fail "the second copy shows more than its warning"
+done
+xdotool key --window "$box" Return
+status=0
+wait "$second" || status=$?
+[ "$status" -eq 0 ] || fail "the second copy ended with $status"
+grep -q 'libQt6Widgets' "$work/second.trace" || fail "strace saw nothing of the second copy"
+! grep -q 'kestrivane\.ini' "$work/second.trace" || fail "the second copy read the settings"
+kill -0 "$first" || fail "the first copy did not survive the second start"
+has_docked_icon "$first" || fail "the first copy lost its icon"
+echo "start-up and second start behave"

@@ -1,0 +1,105 @@
+# Helpers for tests that drive the real program on a virtual X server.
+# Source it; every process started here is stopped by its process id on exit.
+
+started_pids=()
+work=$(mktemp -d)
+
+stop_started() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_started EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs "$@" in the background and remembers it; its pid is in $last_pid.
+start() {
+  "$@" &
+  last_pid=$!
+  started_pids+=("$last_pid")
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A virtual X server of the test's own, on the first free display.
+start_x_server() {
+  start Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display"
+  wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+start_tray_host() {
+  start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true
+  tray_pid=$last_pid
+}
+
+# The program copied into a folder of its own, so that its settings file,
+# runtime folder and configuration folder are the test's.
+install_program() {
+  mkdir -p "$work/program" "$work/run" "$work/config"
+  chmod 700 "$work/run"
+  cp "$1" "$work/program/kestrivane"
+  program="$work/program/kestrivane"
+  export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
+}
+
+# Whether process $1 holds an flock, as the running copy holds its guard.
+holds_lock() { grep -q "FLOCK.* $1 " /proc/locks; }
+
+# The ids of the mapped windows of process $1.
+visible_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+
+parent_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+root_window() { xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+width_of() { xwininfo -id "$1" | sed -n 's/^ *Width: //p'; }
+
+
+# Process $1's icon docked in a tray host: a mapped window of its own whose
+# parent is not the root window.
+docked_icon_of() {
+  local root w
+  root=$(printf '0x%x' "$(root_window)")
+  for w in $(visible_windows "$1"); do
+    [ "$(printf '0x%x' "$(parent_of "$w")")" != "$root" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# Whether process $1 shows a balloon: a mapped tooltip window of its own.
+has_balloon() {
+  local w
+  for w in $(visible_windows "$1"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+  done
+  return 1
+}
+
+# The colour that stands out in window $1's picture: red, green, blue, or
+# grey when no channel does.
+dominant_colour() {
+  local r g b
+  read -r r g b < <(import -window "$1" png:- |
+    convert - -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:)
+  local max=$r min=$r
+  for c in $g $b; do ((c > max)) && max=$c; ((c < min)) && min=$c; done
+  if ((max - min < 25)); then echo grey
+  elif ((max == r)); then echo red
+  elif ((max == g)); then echo green
+  else echo blue
+  fi
+}
+
+has_docked_icon() { docked_icon_of "$1" >/dev/null; }

@@ -1,0 +1,16 @@
+// Takes the instance guard, says what came of it, and holds it until it is
+// killed.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "platform/instance_guard.h"
+
+int main() {
+  switch (platform::TakeInstanceGuard("kestrivane")) {
+    case platform::InstanceGuard::Taken: std::cout << "taken" << std::endl; break;
+    case platform::InstanceGuard::HeldByAnother: std::cout << "held" << std::endl; break;
+    case platform::InstanceGuard::Unavailable: std::cout << "unavailable" << std::endl; break;
+  }
+  while (true) ::pause();
+}

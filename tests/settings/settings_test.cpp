@@ -1,0 +1,110 @@
+#include "settings/settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/executable_folder.h"
+#include "platform/ini_file.h"
+#include "support/case_name.h"
+#include "support/ordinary_user.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class SettingsTest : public testing::Test {
+ protected:
+  TempFolder folder;
+  std::string file = folder.File("kestrivane.ini");
+
+  void SetUp() override { ProgramDir = folder.Path().string() + "/"; }
+  void TearDown() override { ProgramDir = platform::ExecutableFolder(); }
+};
+
+TEST(ProgramDirTest, IsTheExecutablesFolderWithTheSeparator) {
+  EXPECT_EQ(ProgramDir, std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/");
+  EXPECT_EQ(SettingsFile(), ProgramDir + "kestrivane.ini");
+}
+
+TEST_F(SettingsTest, NoFileGivesNotSetAndCreatesNone) {
+  ServiceName = AdminPath = "stale";
+  LoadSettings();
+  EXPECT_EQ(ServiceName, "N/A");
+  EXPECT_EQ(AdminPath, "N/A");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+struct LoadCase {
+  const char* what;
+  std::string content;
+  std::string serviceName;
+  std::string adminPath;
+  friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class LoadSettingsTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, Reads) {
+  const auto& c = GetParam();
+  WriteFile(file, c.content);
+  LoadSettings();
+  EXPECT_EQ(ServiceName, c.serviceName) << c.what;
+  EXPECT_EQ(AdminPath, c.adminPath) << c.what;
+  EXPECT_EQ(ReadFile(file), c.content) << "loading changed the file: " << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSettingsTest,
+    testing::Values(
+        LoadCase{"both keys", "[service]\nname=postgresql\n[admin]\npath=/usr/bin/pgadmin4\n", "postgresql",
+                 "/usr/bin/pgadmin4"},
+        LoadCase{"only the service section", "[service]\nname=postgresql@15-main\n", "postgresql@15-main", "N/A"},
+        LoadCase{"empty path", "[service]\nname=pg\n[admin]\npath=\n", "pg", ""},
+        LoadCase{"capitals", "[SERVICE]\nNAME=pg\n[Admin]\nPath=/x\n", "pg", "/x"},
+        LoadCase{"long value", "[service]\nname=" + std::string(5000, 'n') + "\n", std::string(2047, 'n'), "N/A"},
+        LoadCase{"binary junk", std::string("\x01\xff[\0]=\n\x80\x80", 10), "N/A", "N/A"}),
+    CaseName());
+
+TEST_F(SettingsTest, SaveWritesANewFileServiceFirst) {
+  ServiceName = "postgresql";
+  AdminPath = "";
+  SaveSettings();
+  EXPECT_EQ(ReadFile(file), "[service]\nname=postgresql\n[admin]\npath=\n");
+}
+
+TEST_F(SettingsTest, SavedPathWithBlanksLoadsUnchangedAndHandLinesSurvive) {
+  WriteFile(file, "# mine\n[admin]\npath=old\ncolour=blue\n[extra]\nk=v\n");
+  ServiceName = "pg";
+  AdminPath = "/opt/Program Files/pgAdmin 4/bin/pgadmin4";
+  SaveSettings();
+  ServiceName = AdminPath = "changed";
+  LoadSettings();
+  EXPECT_EQ(ServiceName, "pg");
+  EXPECT_EQ(AdminPath, "/opt/Program Files/pgAdmin 4/bin/pgadmin4");
+  EXPECT_EQ(ReadFile(file),
+            "# mine\n[admin]\npath=/opt/Program Files/pgAdmin 4/bin/pgadmin4\ncolour=blue\n[extra]\nk=v\n"
+            "[service]\nname=pg\n");
+}
+
+TEST_F(SettingsTest, SaveInAnUnwritableFolderRaisesAndKeepsTheValues) {
+  WriteFile(file, "[service]\nname=old\n");
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  const int result = RunAsOrdinaryUser([&] {
+    ServiceName = "new";
+    AdminPath = "/new/tool";
+    try {
+      SaveSettings();
+    } catch (const EIniFileException& e) {
+      const bool right = e.Message() == "Unable to write to " + file && ServiceName == "new" &&
+                         AdminPath == "/new/tool";
+      return right ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(file), "[service]\nname=old\n");
+}
+
+}  // namespace

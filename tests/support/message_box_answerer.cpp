@@ -1,0 +1,44 @@
+#include "support/message_box_answerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+void Read(QMessageBox* box, SeenBox* seen) {
+  seen->caption = box->windowTitle();
+  seen->text = box->text();
+  seen->icon = box->icon();
+  seen->buttons.clear();
+  for (QAbstractButton* b : box->buttons()) seen->buttons.append(box->standardButton(b));
+  std::sort(seen->buttons.begin(), seen->buttons.end());
+  seen->defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+}
+
+}  // namespace
+
+void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton button) {
+  auto* poll = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      if (clock->elapsed() > 5000) poll->deleteLater();
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    Read(box, seen);
+    if (button == QMessageBox::NoButton)
+      QTest::keyClick(box, Qt::Key_Return);
+    else
+      QTest::mouseClick(box->button(button), Qt::LeftButton);
+  });
+  poll->start(10);
+}
