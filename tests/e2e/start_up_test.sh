@@ -41,7 +41,7 @@ second_program=$(pgrep -P "$second")
 for w in $(visible_windows "$second_program"); do
   [ "$w" = "$box" ] || fail "the second copy shows more than its warning"
 done
-xdotool key --window "$box" Return
+press_return_in "$box"
 status=0
 wait "$second" || status=$?
 [ "$status" -eq 0 ] || fail "the second copy ended with $status"
@@ -49,4 +49,38 @@ grep -q 'libQt6Widgets' "$work/second.trace" || fail "strace saw nothing of the 
 ! grep -q 'kestrivane\.ini' "$work/second.trace" || fail "the second copy read the settings"
 kill -0 "$first" || fail "the first copy did not survive the second start"
 has_docked_icon "$first" || fail "the first copy lost its icon"
-echo "start-up and second start behave"
+
+# A double-click on the icon shows the main window, another hides it.
+main_window_shown() {
+  local w
+  for w in $(visible_windows "$first"); do [ "$(width_of "$w")" = 311 ] && return 0; done
+  return 1
+}
+icon=$(docked_icon_of "$first")
+xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 1
+wait_until 5 main_window_shown || fail "a double-click did not show the main window"
+xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 1
+main_window_hidden() { ! main_window_shown; }
+wait_until 5 main_window_hidden || fail "a second double-click did not hide the main window"
+
+# Exit from the tray menu, confirmed with Return (Yes is the default).
+xdotool mousemove --window "$icon" 10 10 click 3
+# The menu is the one pop-up of the program's that is not a balloon.
+menu_open() {
+  local w
+  for w in $(visible_windows "$first"); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' &&
+      ! xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q TOOLTIP && return 0
+  done
+  return 1
+}
+wait_until 5 menu_open || fail "a right-click did not open the tray menu"
+xdotool key Up Return
+confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Closing program$' | head -n 1) ||
+  fail "Exit asked nothing"
+press_return_in "$confirm"
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "Exit ended the program with $status"
+! xwininfo -id "$icon" >/dev/null 2>&1 || fail "the icon stayed in the tray"
+echo "start-up, second start, show and hide, and Exit behave"

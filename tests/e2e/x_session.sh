@@ -103,3 +103,9 @@ dominant_colour() {
 }
 
 has_docked_icon() { docked_icon_of "$1" >/dev/null; }
+
+# Presses Return in window $1 as a person would: focus it, then type.
+press_return_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+}
