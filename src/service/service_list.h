@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/service_manager.h"
+
+// The size of the one buffer that receives the list: 4097 records of the
+// 32-bit layout of ENUM_SERVICE_STATUSW, whose names lie in the same buffer.
+inline constexpr std::size_t SERVICE_BUFFER_BYTES = 147492;
+
+// Appends the service names of the installed services of `machine` (empty:
+// this computer) that match the type and state filters to `list`, in the
+// manager's order; only what fits in one buffer. The list is never cleared.
+// False when the manager cannot be opened, true otherwise.
+bool FillServiceList(platform::ServiceManager& manager, const std::string& machine, std::uint32_t serviceType,
+                     std::uint32_t serviceState, std::vector<std::string>& list);

@@ -1,0 +1,16 @@
+#include "service/service_state.h"
+
+using platform::ScopedHandle;
+namespace scm = platform::scm;
+
+ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name) {
+  const ScopedHandle managerHandle(manager, manager.OpenManager("", scm::kManagerConnect));
+  if (!managerHandle) return STATE_ERROR;
+  const ScopedHandle service(manager, manager.OpenService(managerHandle.get(), name, scm::kServiceQueryStatus));
+  if (!service) return STATE_ERROR;
+  platform::ServiceStatus status;
+  if (!manager.QueryStatus(service.get(), status)) return STATE_ERROR;
+  // The manager's codes pass unchanged; anything outside them is no state.
+  if (status.currentState < SERVICE_STOPPED || status.currentState > SERVICE_PAUSED) return STATE_ERROR;
+  return static_cast<ServiceState>(status.currentState);
+}

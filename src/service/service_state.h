@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/service_manager.h"
+
+// A service's current state as the service manager reports it (1 to 7), or
+// STATE_ERROR when it could not be read. Callers test it for equality with
+// single values.
+using ServiceState = std::uint8_t;
+
+inline constexpr ServiceState SERVICE_STOPPED = 1;
+inline constexpr ServiceState SERVICE_START_PENDING = 2;
+inline constexpr ServiceState SERVICE_STOP_PENDING = 3;
+inline constexpr ServiceState SERVICE_RUNNING = 4;
+inline constexpr ServiceState SERVICE_CONTINUE_PENDING = 5;
+inline constexpr ServiceState SERVICE_PAUSE_PENDING = 6;
+inline constexpr ServiceState SERVICE_PAUSED = 7;
+inline constexpr ServiceState STATE_ERROR = 8;
+
+// The state of the service registered as `name`. Each call opens and closes
+// its own handles; every failure gives STATE_ERROR. Never raises.
+ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name);

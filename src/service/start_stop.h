@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/service_manager.h"
+#include "service/service_state.h"
+
+// The most state reads after a start or stop request, and the pause before each.
+inline constexpr int POLL_ATTEMPTS = 10;
+inline constexpr unsigned POLL_INTERVAL_MS = 1000;
+
+// What start and stop wait with: the pause between reads, which blocks the
+// calling thread, and the busy cursor shown meanwhile.
+class Waiting {
+ public:
+  enum class Cursor { Default, HourGlass };
+
+  virtual ~Waiting() = default;
+  virtual void Sleep(unsigned milliseconds) = 0;
+  virtual void SetCursor(Cursor cursor) = 0;
+};
+
+// Starts a stopped service and waits until it runs, at most POLL_ATTEMPTS
+// reads; returns the state it leaves the service in. A service that is not
+// stopped is left alone and its state returned at once. When the manager or
+// the service cannot be opened for starting, the result is SERVICE_STOPPED;
+// a refused request gives STATE_ERROR.
+ServiceState StartServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name);
+
+// The same for stopping a running service: SERVICE_RUNNING when it cannot
+// be opened for stopping.
+ServiceState StopServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name);
