@@ -1,0 +1,241 @@
+#include "platform/systemd_service_manager.h"
+
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+constexpr char kSystemd[] = "org.freedesktop.systemd1";
+constexpr char kManagerPath[] = "/org/freedesktop/systemd1";
+constexpr char kManagerInterface[] = "org.freedesktop.systemd1.Manager";
+constexpr char kUnitInterface[] = "org.freedesktop.systemd1.Unit";
+constexpr char kSuffix[] = ".service";
+constexpr std::uint64_t kCallTimeoutUs = 3'000'000;
+
+struct BusError {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  ~BusError() { sd_bus_error_free(&error); }
+};
+
+struct MessageUnref {
+  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string UnitName(const std::string& name) { return EndsWith(name, kSuffix) ? name : name + kSuffix; }
+
+std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
+
+bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kSuffix); }
+
+// A string property of a unit, or "" when it cannot be read.
+std::string UnitProperty(sd_bus* bus, const std::string& path, const char* property) {
+  BusError error;
+  char* value = nullptr;
+  if (sd_bus_get_property_string(bus, kSystemd, path.c_str(), kUnitInterface, property, &error.error, &value) < 0)
+    return {};
+  std::string result(value);
+  free(value);
+  return result;
+}
+
+// The state codes of the Windows service manager for systemd's states.
+std::uint32_t StateCode(const std::string& active, const std::string& freezer) {
+  if (freezer == "frozen") return 7;    // paused
+  if (freezer == "freezing") return 6;  // pause pending
+  if (freezer == "thawing") return 5;   // continue pending
+  if (active == "active" || active == "reloading") return 4;
+  if (active == "inactive" || active == "failed") return 1;
+  if (active == "activating") return 2;
+  if (active == "deactivating") return 3;
+  return 0;
+}
+
+bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
+
+bool MatchesStateFilter(std::uint32_t filter, bool active) {
+  return (active && (filter & scm::kStateActive)) || (!active && (filter & scm::kStateInactive));
+}
+
+// When this process started, in clock ticks since boot, as polkit names a process.
+std::uint64_t ProcessStartTime() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  std::uint64_t start = 0;
+  fields >> start;
+  return start;
+}
+
+// Whether polkit lets this process manage units, without asking the user.
+bool PolkitAllowsManagingUnits(sd_bus* bus) {
+  BusError error;
+  sd_bus_message* raw = nullptr;
+  const int r = sd_bus_call_method(
+      bus, "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
+      "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization", &error.error, &raw, "(sa{sv})sa{ss}us",
+      "unix-process", 3, "pid", "u", static_cast<std::uint32_t>(getpid()), "start-time", "t", ProcessStartTime(),
+      "uid", "i", static_cast<std::int32_t>(getuid()), "org.freedesktop.systemd1.manage-units", 0, 0u, "");
+  const Message reply(raw);
+  if (r < 0) return false;
+  int authorized = 0, challenge = 0;
+  if (sd_bus_message_enter_container(reply.get(), 'r', "bba{ss}") < 0) return false;
+  if (sd_bus_message_read(reply.get(), "bb", &authorized, &challenge) < 0) return false;
+  return authorized != 0;
+}
+
+bool MayManageUnits(sd_bus* bus) { return geteuid() == 0 || PolkitAllowsManagingUnits(bus); }
+
+// Calls a method of systemd's manager with no, one or two string arguments.
+Message CallManager(sd_bus* bus, const char* method, const char* types, const char* first = nullptr,
+                    const char* second = nullptr) {
+  BusError error;
+  sd_bus_message* reply = nullptr;
+  if (sd_bus_call_method(bus, kSystemd, kManagerPath, kManagerInterface, method, &error.error, &reply, types, first,
+                         second) < 0)
+    return nullptr;
+  return Message(reply);
+}
+
+// The loaded services with their active state, in the manager's order.
+void AddLoadedServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services, std::set<std::string>& seen) {
+  const Message reply = CallManager(bus, "ListUnits", "");
+  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0) return;
+  const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
+  std::uint32_t jobId;
+  while (sd_bus_message_read(reply.get(), "(ssssssouso)", &name, &description, &load, &active, &sub, &following,
+                             &path, &jobId, &jobType, &jobPath) > 0) {
+    const std::string unit(name);
+    if (!EndsWith(unit, kSuffix) || IsTemplate(unit) || std::string(load) == "not-found") continue;
+    if (seen.insert(unit).second) services.emplace_back(unit, IsActive(active));
+  }
+}
+
+// The installed services that are not loaded; they are inactive.
+void AddInstalledServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services,
+                          std::set<std::string>& seen) {
+  const Message reply = CallManager(bus, "ListUnitFiles", "");
+  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ss)") < 0) return;
+  const char *path, *fileState;
+  while (sd_bus_message_read(reply.get(), "(ss)", &path, &fileState) > 0) {
+    const std::string file(path);
+    const std::string unit = file.substr(file.rfind('/') + 1);
+    if (!EndsWith(unit, kSuffix) || IsTemplate(unit)) continue;
+    if (seen.insert(unit).second) services.emplace_back(unit, false);
+  }
+}
+
+}  // namespace
+
+void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+
+SystemdServiceManager::SystemdServiceManager() = default;
+SystemdServiceManager::~SystemdServiceManager() = default;
+
+namespace {
+bool SystemdAnswers(sd_bus* bus) {
+  BusError error;
+  return sd_bus_call_method(bus, kSystemd, kManagerPath, "org.freedesktop.DBus.Peer", "Ping", &error.error, nullptr,
+                            "") >= 0;
+}
+}  // namespace
+
+// A call over a connection that the bus has dropped fails and marks the
+// connection closed, so the next open connects anew.
+sd_bus* SystemdServiceManager::Bus() {
+  if (bus_ && sd_bus_is_open(bus_.get()) > 0) return bus_.get();
+  bus_.reset();
+  sd_bus* fresh = nullptr;
+  if (sd_bus_open_system(&fresh) < 0) return nullptr;
+  bus_.reset(fresh);
+  sd_bus_set_method_call_timeout(fresh, kCallTimeoutUs);
+  if (SystemdAnswers(fresh)) return fresh;
+  bus_.reset();
+  return nullptr;
+}
+
+const SystemdServiceManager::Unit* SystemdServiceManager::UnitOf(Handle service) const {
+  const auto it = units_.find(service);
+  return it == units_.end() ? nullptr : &it->second;
+}
+
+ServiceManager::Handle SystemdServiceManager::OpenManager(const std::string& machine, std::uint32_t) {
+  if (!machine.empty()) return 0;  // only this computer's manager
+  if (!Bus()) return 0;
+  const Handle handle = next_++;
+  managers_.insert(handle);
+  return handle;
+}
+
+ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const std::string& name,
+                                                          std::uint32_t access) {
+  sd_bus* bus = BusOf(manager);
+  if (!bus) return 0;
+  const std::string unit = UnitName(name);
+  const Message reply = CallManager(bus, "LoadUnit", "s", unit.c_str());
+  const char* path = nullptr;
+  if (!reply || sd_bus_message_read(reply.get(), "o", &path) < 0) return 0;
+  const std::string load = UnitProperty(bus, path, "LoadState");
+  if (load.empty() || load == "not-found") return 0;
+  const bool changes = (access & (scm::kServiceStart | scm::kServiceStop | scm::kGenericExecute)) != 0;
+  if (changes && !MayManageUnits(bus)) return 0;
+  const Handle handle = next_++;
+  units_[handle] = Unit{manager, unit, path, access};
+  return handle;
+}
+
+bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
+  const Unit* unit = UnitOf(service);
+  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
+  if (!bus) return false;
+  const std::uint32_t code =
+      StateCode(UnitProperty(bus, unit->path, "ActiveState"), UnitProperty(bus, unit->path, "FreezerState"));
+  if (code == 0) return false;
+  status.currentState = code;
+  return true;
+}
+
+bool SystemdServiceManager::Start(Handle service) {
+  const Unit* unit = UnitOf(service);
+  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
+  return bus && CallManager(bus, "StartUnit", "ss", unit->name.c_str(), "replace");
+}
+
+bool SystemdServiceManager::Control(Handle service, std::uint32_t control, ServiceStatus&) {
+  const Unit* unit = UnitOf(service);
+  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
+  return control == scm::kControlStop && bus && CallManager(bus, "StopUnit", "ss", unit->name.c_str(), "replace");
+}
+
+// systemd lists every match: the byte budget is a limit of other managers.
+std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
+                                                          std::size_t) {
+  std::vector<std::string> names;
+  sd_bus* bus = BusOf(manager);
+  if (!bus || (type & scm::kTypeWin32) == 0) return names;
+  std::vector<std::pair<std::string, bool>> services;
+  std::set<std::string> seen;
+  AddLoadedServices(bus, services, seen);
+  AddInstalledServices(bus, services, seen);
+  for (const auto& [unit, active] : services)
+    if (MatchesStateFilter(state, active)) names.push_back(ShortName(unit));
+  return names;
+}
+
+void SystemdServiceManager::Close(Handle handle) {
+  if (units_.erase(handle) == 0) managers_.erase(handle);
+}
+
+}  // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/systemd_service_manager.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "service/service_list.h"
+#include "service/service_state.h"
+#include "service/start_stop.h"
+#include "support/ordinary_user.h"
+#include "support/systemd_sandbox.h"
+
+namespace {
+
+namespace scm = platform::scm;
+using Names = std::vector<std::string>;
+
+// Real one-second waits; the cursor belongs to the user interface.
+class RealWaiting : public Waiting {
+ public:
+  void Sleep(unsigned milliseconds) override {
+    ++sleeps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+  void SetCursor(Cursor) override {}
+  int sleeps = 0;
+};
+
+class SystemdTest : public testing::Test {
+ protected:
+  SystemdSandbox sandbox;
+  platform::SystemdServiceManager manager;
+
+  void SetUp() override {
+    if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+  }
+
+  ServiceState State(const std::string& name) { return GetServiceState(manager, name); }
+};
+
+TEST_F(SystemdTest, StatesFollowTheUnits) {
+  EXPECT_EQ(State("kv-sleeper"), SERVICE_STOPPED);
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  EXPECT_EQ(State("kv-sleeper"), SERVICE_RUNNING);
+  EXPECT_EQ(State("kv-sleeper.service"), SERVICE_RUNNING) << "the full unit name is taken too";
+
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-slow-start.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-slow-start.service", "activating"));
+  EXPECT_EQ(State("kv-slow-start"), SERVICE_START_PENDING);
+  sandbox.Call("StopUnit", "kv-slow-start.service");
+
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-slow-stop.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-slow-stop.service", "active"));
+  ASSERT_TRUE(sandbox.Call("StopUnit", "kv-slow-stop.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-slow-stop.service", "deactivating"));
+  EXPECT_EQ(State("kv-slow-stop"), SERVICE_STOP_PENDING);
+  sandbox.Call("KillUnit", "kv-slow-stop.service");
+
+  sandbox.Call("StartUnit", "kv-fails.service");
+  ASSERT_TRUE(sandbox.WaitForState("kv-fails.service", "failed"));
+  EXPECT_EQ(State("kv-fails"), SERVICE_STOPPED);
+}
+
+TEST_F(SystemdTest, FrozenUnitIsPaused) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  if (!sandbox.Call("FreezeUnit", "kv-sleeper.service")) GTEST_SKIP() << "the cgroup freezer does not work here";
+  EXPECT_EQ(State("kv-sleeper"), SERVICE_PAUSED);
+  ASSERT_TRUE(sandbox.Call("ThawUnit", "kv-sleeper.service"));
+  EXPECT_EQ(State("kv-sleeper"), SERVICE_RUNNING);
+}
+
+TEST_F(SystemdTest, NamesThatOpenNoUnitGiveError) {
+  const Names names{"kv-missing", "", "kv-sleeper/../kv-sleeper", "two words", "kv-template@",
+                    "kv-\"quoted\"", std::string(300, 'k'), "überwachung", ".."};
+  for (const auto& name : names)
+    EXPECT_EQ(State(name), STATE_ERROR) << name;
+}
+
+TEST_F(SystemdTest, StartAndStopPostgresWithRealWaits) {
+  ASSERT_EQ(State("kv-postgresql"), SERVICE_STOPPED);
+  RealWaiting waiting;
+  EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-postgresql"), SERVICE_RUNNING);
+  EXPECT_GE(waiting.sleeps, 1);
+  EXPECT_TRUE(sandbox.PostgresAccepts());
+
+  waiting.sleeps = 0;
+  EXPECT_EQ(StopServiceAndWait(manager, waiting, "kv-postgresql"), SERVICE_STOPPED);
+  EXPECT_GE(waiting.sleeps, 1);
+  EXPECT_FALSE(sandbox.PostgresAccepts());
+}
+
+TEST_F(SystemdTest, ListHoldsEachServiceOnceByItsShortName) {
+  Names list{"kept"};
+  EXPECT_TRUE(FillServiceList(manager, "", scm::kTypeWin32, scm::kStateAll, list));
+  EXPECT_EQ(list.front(), "kept");
+  for (const char* name : {"kv-postgresql", "kv-sleeper", "kv-slow-start", "kv-fails", "dbus"})
+    EXPECT_EQ(std::count(list.begin(), list.end(), name), 1) << name;
+  for (const auto& name : list) {
+    EXPECT_EQ(name.find(".service"), std::string::npos) << name;
+    EXPECT_EQ(name.find("@"), std::string::npos) << "a template is listed: " << name;
+  }
+}
+
+TEST_F(SystemdTest, ListFollowsTheStateFilter) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  sandbox.Call("StopUnit", "kv-postgresql.service");
+  Names active, inactive, wrongType;
+  FillServiceList(manager, "", scm::kTypeWin32, scm::kStateActive, active);
+  FillServiceList(manager, "", scm::kTypeWin32, scm::kStateInactive, inactive);
+  FillServiceList(manager, "", 0x1, scm::kStateAll, wrongType);  // kernel drivers: none here
+  const auto has = [](const Names& n, const char* name) { return std::count(n.begin(), n.end(), name) == 1; };
+  EXPECT_TRUE(has(active, "kv-sleeper"));
+  EXPECT_FALSE(has(inactive, "kv-sleeper"));
+  EXPECT_TRUE(has(inactive, "kv-postgresql"));
+  EXPECT_FALSE(has(active, "kv-postgresql"));
+  EXPECT_TRUE(wrongType.empty());
+}
+
+TEST_F(SystemdTest, OrdinaryUserReadsButMayNotStartOrStop) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  sandbox.Call("StopUnit", "kv-postgresql.service");
+  ASSERT_TRUE(sandbox.WaitForState("kv-postgresql.service", "inactive"));
+
+  const int result = RunAsOrdinaryUser([] {
+    platform::SystemdServiceManager own;
+    RealWaiting waiting;
+    if (GetServiceState(own, "kv-sleeper") != SERVICE_RUNNING) return 10;
+    if (StartServiceAndWait(own, waiting, "kv-postgresql") != SERVICE_STOPPED) return 11;
+    if (StopServiceAndWait(own, waiting, "kv-sleeper") != SERVICE_RUNNING) return 12;
+    return waiting.sleeps == 0 ? 0 : 13;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(sandbox.ActiveState("kv-postgresql.service"), "inactive") << "a start was sent";
+  EXPECT_EQ(sandbox.ActiveState("kv-sleeper.service"), "active") << "a stop was sent";
+}
+
+// The manager keeps its bus connection between calls; when the bus restarts
+// under it, a read may fail once and the next one follows the service again.
+TEST_F(SystemdTest, FollowsTheServiceAgainAfterTheBusRestarts) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  ASSERT_EQ(State("kv-sleeper"), SERVICE_RUNNING);
+  const std::string oldBus = sandbox.MainPid("dbus.service");
+  sandbox.Call("RestartUnit", "dbus.service");
+  for (int i = 0; i < 100 && (sandbox.MainPid("dbus.service") == oldBus || sandbox.MainPid("dbus.service").empty()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(sandbox.MainPid("dbus.service"), oldBus) << "the bus did not restart";
+  ServiceState after = State("kv-sleeper");
+  if (after == STATE_ERROR) after = State("kv-sleeper");
+  EXPECT_EQ(after, SERVICE_RUNNING);
+}
+
+TEST(SystemdWithoutBusTest, NoBusGivesErrorAndAnEmptyList) {
+  const char* saved = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  const std::string old = saved ? saved : "";
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/kestrivane-bus", 1);
+  platform::SystemdServiceManager manager;
+  EXPECT_EQ(GetServiceState(manager, "postgresql"), STATE_ERROR);
+  Names list;
+  EXPECT_FALSE(FillServiceList(manager, "", scm::kTypeWin32, scm::kStateAll, list));
+  EXPECT_TRUE(list.empty());
+  if (saved)
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", old.c_str(), 1);
+  else
+    ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+TEST_F(SystemdTest, OnlyThisComputersManagerOpens) {
+  EXPECT_EQ(manager.OpenManager("db-host", scm::kManagerConnect), 0u);
+  Names list;
+  EXPECT_FALSE(FillServiceList(manager, "db-host", scm::kTypeWin32, scm::kStateAll, list));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "support/systemd_sandbox.h"
+
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+namespace {
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+}  // namespace
+
+SystemdSandbox::SystemdSandbox() {
+  const char* folder = std::getenv("KESTRIVANE_SANDBOX");
+  if (!folder) {
+    reason_ = "KESTRIVANE_SANDBOX is not set; run the test through CTest";
+    return;
+  }
+  folder_ = folder;
+  const std::string status = Trimmed(ReadFile(folder_ + "/status"));
+  if (status != "ready") {
+    reason_ = status.empty() ? "the systemd sandbox was not started" : status;
+    return;
+  }
+  address_ = Trimmed(ReadFile(folder_ + "/address"));
+  port_ = std::atoi(ReadFile(folder_ + "/port").c_str());
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+  ready_ = true;
+}
+
+std::string SystemdSandbox::Run(const std::string& command) const {
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return output;
+  std::array<char, 256> chunk;
+  while (std::fgets(chunk.data(), chunk.size(), pipe.get())) output += chunk.data();
+  return output;
+}
+
+bool SystemdSandbox::Call(const std::string& method, const std::string& unit) const {
+  const bool withMode = method == "StartUnit" || method == "StopUnit" || method == "RestartUnit";
+  const std::string signature = withMode ? "ss" : "s";
+  const std::string mode = signature == "ss" ? " replace" : "";
+  return std::system(("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
+                      "org.freedesktop.systemd1.Manager " +
+                      method + " " + signature + " " + unit + mode + " >/dev/null")
+                         .c_str()) == 0;
+}
+
+std::string SystemdSandbox::Property(const std::string& unit, const std::string& interface,
+                                     const std::string& property) const {
+  const std::string path = Trimmed(Run("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
+                                       "org.freedesktop.systemd1.Manager LoadUnit s " +
+                                       unit + " | cut -d'\"' -f2"));
+  const std::string value = Trimmed(
+      Run("busctl get-property org.freedesktop.systemd1 " + path + " org.freedesktop.systemd1." + interface + " " + property));
+  // busctl prints the type and the value: s "active", u 42
+  const std::string bare = value.substr(std::min(value.size(), value.find(' ') + 1));
+  return bare.size() >= 2 && bare.front() == '"' ? bare.substr(1, bare.size() - 2) : bare;
+}
+
+std::string SystemdSandbox::ActiveState(const std::string& unit) const { return Property(unit, "Unit", "ActiveState"); }
+
+std::string SystemdSandbox::MainPid(const std::string& unit) const {
+  const std::string pid = Property(unit, "Service", "MainPID");
+  return pid == "0" ? "" : pid;
+}
+
+bool SystemdSandbox::WaitForState(const std::string& unit, const std::string& active, double seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (ActiveState(unit) != active) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+bool SystemdSandbox::PostgresAccepts() const {
+  return std::system(("/usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p " + std::to_string(port_)).c_str()) ==
+         0;
+}

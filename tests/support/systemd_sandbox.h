@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The sandboxed systemd that CTest starts for the run (see
+// support/systemd_sandbox/sandbox). Tests skip, saying why, when it could not
+// be started on this machine.
+class SystemdSandbox {
+ public:
+  // Reads the sandbox that KESTRIVANE_SANDBOX names and points this process's
+  // system bus at it. `Reason` says why when it is not ready.
+  SystemdSandbox();
+
+  bool Ready() const { return ready_; }
+  const std::string& Reason() const { return reason_; }
+  const std::string& Address() const { return address_; }
+  int PostgresPort() const { return port_; }
+
+  // systemd's manager, called through busctl as an outsider would; true on success.
+  bool Call(const std::string& method, const std::string& unit) const;
+  // Waits up to `seconds` for the unit's ActiveState.
+  bool WaitForState(const std::string& unit, const std::string& active, double seconds = 10) const;
+  std::string ActiveState(const std::string& unit) const;
+  // The unit's main process as systemd sees it, or "" when it has none.
+  std::string MainPid(const std::string& unit) const;
+  // Whether PostgreSQL in the sandbox accepts connections.
+  bool PostgresAccepts() const;
+
+ private:
+  std::string Run(const std::string& command) const;
+  std::string Property(const std::string& unit, const std::string& interface, const std::string& property) const;
+
+  bool ready_ = false;
+  std::string reason_, address_, folder_;
+  int port_ = 0;
+};
