@@ -4,12 +4,15 @@
 #include <QToolButton>
 
 #include "app/message_box.h"
+#include "service/service_state.h"
 #include "settings/settings.h"
 
 namespace {
 
 constexpr char kDescription[] = "Manage PostgreSQL database status";
 constexpr int kBalloonTimeoutMs = 10000;
+constexpr int kMaxHintLength = 127;
+constexpr int kGrey = 1, kGreen = 2, kRed = 3;
 constexpr int kWindowWidth = 311;
 constexpr QSize kToolButtonSize(70, 26);
 
@@ -19,7 +22,7 @@ const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButto
 
 }  // namespace
 
-T_frm_main::T_frm_main(QString placementFile)
+T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
     : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
       _il_States({{0, ":/pictures/cylinder-blue.svg"},
                   {1, ":/pictures/cylinder-grey.svg"},
@@ -32,7 +35,8 @@ T_frm_main::T_frm_main(QString placementFile)
                    {63, ":/pictures/exit.svg"},
                    {71, ":/pictures/options.svg"},
                    {90, ":/pictures/info.svg"}}),
-      _fp_main(this, std::move(placementFile), "T_frm_main") {
+      _fp_main(this, std::move(placementFile), "T_frm_main"),
+      platform_(platform) {
   setupUi(this);
   _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
   BindActionPictures();
@@ -41,12 +45,21 @@ T_frm_main::T_frm_main(QString placementFile)
   BuildTrayIcon();
   setFixedSize(kWindowWidth, sizeHint().height());
 
-  _tmr_main = new QTimer(this);  // the status monitor's one-second tick
+  _tmr_main = new QTimer(this);
   _tmr_main->setInterval(1000);
+  ConnectHandlers();
   _tmr_main->start();
-  connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
 
   Application::HandleEvent([this] { FormCreate(); });
+}
+
+void T_frm_main::ConnectHandlers() {
+  connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::_tmr_mainTimer));
+  connect(_a_start, &QAction::triggered, this, Guarded(&T_frm_main::_a_startExecute));
+  connect(_a_stop, &QAction::triggered, this, Guarded(&T_frm_main::_a_stopExecute));
+  connect(_a_info, &QAction::triggered, this, Guarded(&T_frm_main::_a_infoExecute));
+  connect(_a_admin, &QAction::triggered, this, Guarded(&T_frm_main::_a_adminExecute));
+  connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
 }
 
 void T_frm_main::BindActionPictures() {
@@ -86,7 +99,7 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main = new QSystemTrayIcon(this);
   _ti_main->setObjectName("_ti_main");
   _ti_main->setIcon(_il_States.Picture(iconIndex_));
-  _ti_main->setToolTip(kDescription);
+  SetHint(kDescription);
   _ti_main->setContextMenu(_pm_main);
   connect(_ti_main, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick) Guarded(&T_frm_main::_ti_mainDblClick)();
@@ -98,6 +111,20 @@ void T_frm_main::SetIconIndex(int index) {
   if (index == iconIndex_) return;
   iconIndex_ = index;
   _ti_main->setIcon(_il_States.Picture(index));
+  ++displayUpdates_;
+}
+
+void T_frm_main::SetSimpleText(const QString& text) {
+  if (text == _sb_mainText->text()) return;
+  _sb_mainText->setText(text);
+  ++displayUpdates_;
+}
+
+void T_frm_main::SetHint(const QString& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  _ti_main->setToolTip(hint.left(kMaxHintLength));
+  ++displayUpdates_;
 }
 
 void T_frm_main::FormCreate() {
@@ -114,6 +141,38 @@ void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
   if (form) form->setVisible(!form->isVisible());
 }
+
+// Three reads, each tested on its own: when the service changes between
+// them, the look of the later test is the one that stays.
+void T_frm_main::_tmr_mainTimer() {
+  if (GetServiceState(platform_.services, ServiceName) == SERVICE_RUNNING) ShowState(" - Running", kGreen);
+  if (GetServiceState(platform_.services, ServiceName) == SERVICE_STOPPED) ShowState(" - Stopped", kRed);
+  if (GetServiceState(platform_.services, ServiceName) == STATE_ERROR) ShowState(" - Error", kGrey);
+}
+
+void T_frm_main::ShowState(const char* suffix, int picture) {
+  const QString text = QString::fromStdString(ServiceName) + suffix;
+  SetSimpleText(text);
+  SetHint(text);
+  SetIconIndex(picture);
+}
+
+void T_frm_main::ShowStateMessage(ServiceState state) {
+  ShowMessage(QString::fromStdString(ServiceName) + (state == SERVICE_RUNNING ? " - Running" : " - NOT Running"));
+}
+
+void T_frm_main::_a_startExecute() {
+  ShowStateMessage(StartServiceAndWait(platform_.services, platform_.waiting, ServiceName));
+}
+
+void T_frm_main::_a_stopExecute() {
+  ShowStateMessage(StopServiceAndWait(platform_.services, platform_.waiting, ServiceName));
+}
+
+void T_frm_main::_a_infoExecute() { ShowStateMessage(GetServiceState(platform_.services, ServiceName)); }
+
+// Whatever the path, nothing is shown: a failed launch is silent.
+void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
 
 void T_frm_main::_a_exitExecute() {
   if (ShowMessageBox("Are you sure ?", "Closing program", BoxIconQuestion | BoxYesNo) == AnswerYes)

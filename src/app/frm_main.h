@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/image_list.h"
+#include "app/platform_bundle.h"
 #include "app/window_placement.h"
 #include "ui_frm_main.h"
 
@@ -16,16 +17,24 @@
 // status bar, and the tray icon with its tooltip, balloon and menu. It is
 // created hidden and lives until the program ends; its close box only hides
 // it. Every menu entry and toolbar button reaches its command through one of
-// the actions in `_al_main`.
+// the actions in `_al_main`. Once a second the status monitor shows the
+// watched service's state in the status bar, the tray hint and the picture.
 class T_frm_main : public QMainWindow, public Ui::T_frm_main {
  public:
-  explicit T_frm_main(QString placementFile = WindowPlacement::DefaultFile());
+  explicit T_frm_main(const PlatformBundle& platform, QString placementFile = WindowPlacement::DefaultFile());
 
   // The tray icon's picture: an index into `_il_States`.
   int IconIndex() const { return iconIndex_; }
   void SetIconIndex(int index);
   // The status bar's one text across the whole bar.
   QString SimpleText() const { return _sb_mainText->text(); }
+  void SetSimpleText(const QString& text);
+  // The tray icon's hint; at most its first 127 characters reach the tray.
+  QString Hint() const { return hint_; }
+  void SetHint(const QString& hint);
+  // How often a new text, hint or picture was handed to the screen or the
+  // tray; setting what is already shown hands nothing on.
+  int DisplayUpdates() const { return displayUpdates_; }
 
   // The state pictures: 0 blue, 1 grey, 2 green, 3 red.
   const ImageList _il_States;
@@ -41,6 +50,11 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
 
   void FormCreate();
   void _ti_mainDblClick();
+  void _tmr_mainTimer();
+  void _a_startExecute();
+  void _a_stopExecute();
+  void _a_infoExecute();
+  void _a_adminExecute();
   void _a_exitExecute();
 
  protected:
@@ -51,10 +65,16 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void BuildStatusBar();
   void BuildTrayIcon();
   void BindActionPictures();
+  void ConnectHandlers();
+  void ShowState(const char* suffix, int picture);
+  void ShowStateMessage(ServiceState state);
   // A slot that runs `handler` under the general error report.
   auto Guarded(void (T_frm_main::*handler)()) {
     return [this, handler] { Application::HandleEvent([&] { (this->*handler)(); }); };
   }
 
+  PlatformBundle platform_;
   int iconIndex_ = 0;
+  QString hint_;
+  int displayUpdates_ = 0;
 };

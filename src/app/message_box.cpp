@@ -1,5 +1,7 @@
 #include "app/message_box.h"
 
+#include "app/application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -31,11 +33,8 @@ QList<Button> ButtonsOf(unsigned flags) {
   }
 }
 
-}  // namespace
-
-int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
-  QMessageBox box(IconOf(flags), caption, QString(text).replace('\r', '\n'), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner) {
+  QMessageBox box(IconOf(flags), caption, QString(text).replace('\r', '\n'), QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);
   const auto buttons = ButtonsOf(flags);
   for (const auto& b : buttons) box.addButton(b.button);
@@ -45,3 +44,11 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) 
     if (b.button == pressed) return b.answer;
   return buttons.back().answer;  // closed without a button: the box's last choice
 }
+
+}  // namespace
+
+int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
+  return ShowBox(text, caption, flags, QApplication::activeWindow());
+}
+
+void ShowMessage(const QString& text) { ShowBox(text, Application::Title(), BoxOk, nullptr); }

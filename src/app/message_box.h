@@ -27,3 +27,7 @@ enum BoxAnswer : int {
 // screen when there is none) and returns the button pressed. The first button
 // is the default one.
 int ShowMessageBox(const QString& text, const QString& caption, unsigned flags);
+
+// A box with the text and OK, no icon, captioned with the application's
+// title and centred on the screen.
+void ShowMessage(const QString& text);

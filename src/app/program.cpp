@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "app/busy_waiting.h"
 #include "app/frm_main.h"
 #include "app/message_box.h"
 #include "platform/instance_guard.h"
+#include "platform/system.h"
 #include "settings/settings.h"
 
 void RefuseSecondStart() { ShowMessageBox(REFUSAL_TEXT, "kestrivane Warning", BoxIconError); }
@@ -25,14 +27,14 @@ void RunUnderTopLevelHandler(const std::function<void()>& steps) {
 
 namespace {
 
-void StartUp() {
+void StartUp(const PlatformBundle& platform) {
   if (platform::TakeInstanceGuard(APPLICATION_TITLE) == platform::InstanceGuard::HeldByAnother) {
     RefuseSecondStart();  // and nothing else is set up
     return;
   }
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);
-  Application::SetMainForm(std::make_unique<T_frm_main>());
+  Application::SetMainForm(std::make_unique<T_frm_main>(platform));
   Application::Run();
 }
 
@@ -40,7 +42,10 @@ void StartUp() {
 
 int RunProgram(int argc, char** argv) {
   QApplication application(argc, argv);
-  RunUnderTopLevelHandler(StartUp);
+  const auto services = platform::MakeSystemServiceManager();
+  const auto shell = platform::MakeSystemShellOpener();
+  BusyWaiting waiting;
+  RunUnderTopLevelHandler([&] { StartUp({*services, *shell, waiting}); });
   Application::DestroyForms();
   return 0;
 }

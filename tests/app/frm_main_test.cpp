@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "platform/executable_folder.h"
 #include "settings/settings.h"
+#include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
 #include "support/temp_folder.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 class MainWindowTest : public testing::Test {
  protected:
+  FakePlatform fake;
   TempFolder folder;
   QString placementFile = QString::fromStdString(folder.File("config/window-placement.ini"));
 
@@ -28,7 +30,7 @@ class MainWindowTest : public testing::Test {
 
   // Creates the window as the program body does, as the main form.
   T_frm_main* CreateMainForm() {
-    Application::SetMainForm(std::make_unique<T_frm_main>(placementFile));
+    Application::SetMainForm(std::make_unique<T_frm_main>(fake.Bundle(), placementFile));
     return static_cast<T_frm_main*>(Application::MainForm());
   }
 
@@ -43,7 +45,7 @@ QStringList Entries(const QWidget* holder) {
 }
 
 TEST_F(MainWindowTest, MenusAndToolbarHoldTheCommandsInOrder) {
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   EXPECT_EQ(Entries(window._mm_main), (QStringList{"File", "Tools", "Help"}));
   EXPECT_EQ(Entries(window.File1), (QStringList{"Start", "Stop", "-", "Info", "-", "Exit"}));
   EXPECT_EQ(Entries(window.ools1), (QStringList{"Admin", "-", "Options"}));
@@ -63,7 +65,7 @@ TEST_F(MainWindowTest, EachActionShowsItsCaptionAndPicture) {
   const Expected expected[] = {{"_a_exit", "Exit", 63},   {"_a_info", "Info", 90},      {"_a_start", "Start", 42},
                                {"_a_stop", "Stop", 41},   {"_a_about", "About", 0},     {"_a_options", "Options", 71},
                                {"_a_admin", "Admin", 8}};
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   ASSERT_EQ(window._al_main.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const QAction* action = window._al_main[i];
@@ -78,7 +80,7 @@ TEST_F(MainWindowTest, EachActionShowsItsCaptionAndPicture) {
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsShowPictureLeftOfCaption) {
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   EXPECT_EQ(window._tb_main->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(window._tb_main->iconSize(), QSize(22, 20));
   const char* names[] = {"ToolButton1", "ToolButton2", "ToolButton5", "ToolButton6"};
@@ -90,7 +92,7 @@ TEST_F(MainWindowTest, ToolbarButtonsShowPictureLeftOfCaption) {
 }
 
 TEST_F(MainWindowTest, StartsHiddenWithTheBlueTrayIconAndStartUpTexts) {
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -109,7 +111,7 @@ TEST_F(MainWindowTest, StartsHiddenWithTheBlueTrayIconAndStartUpTexts) {
 }
 
 TEST_F(MainWindowTest, StatusTipsDoNotWipeTheStatusText) {
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   window.show();
   QStatusTipEvent tip("");
   QApplication::sendEvent(&window, &tip);
@@ -121,7 +123,7 @@ TEST_F(MainWindowTest, StatusTipsDoNotWipeTheStatusText) {
 
 TEST_F(MainWindowTest, CreationLoadsTheSettings) {
   WriteFile(folder.File("kestrivane.ini"), "[service]\nname=postgresql\n[admin]\npath=/usr/bin/tool\n");
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   EXPECT_EQ(ServiceName, "postgresql");
   EXPECT_EQ(AdminPath, "/usr/bin/tool");
 }
@@ -147,13 +149,13 @@ TEST_F(MainWindowTest, DoubleClickOnTheTrayIconTogglesTheWindow) {
 
 TEST_F(MainWindowTest, PlacementIsWrittenOnCloseAndRestoredOnShow) {
   {
-    T_frm_main window(placementFile);
+    T_frm_main window(fake.Bundle(), placementFile);
     window.show();
     window.move(150, 120);
     window.close();
     EXPECT_EQ(Placement(), "[T_frm_main]\nLeft=150\nTop=120\n");
   }
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   window.show();
   EXPECT_EQ(window.pos(), QPoint(150, 120));
   window.move(10, 20);
@@ -163,13 +165,13 @@ TEST_F(MainWindowTest, PlacementIsWrittenOnCloseAndRestoredOnShow) {
 }
 
 TEST_F(MainWindowTest, NothingIsWrittenBeforeTheFirstShow) {
-  { T_frm_main window(placementFile); }
+  { T_frm_main window(fake.Bundle(), placementFile); }
   EXPECT_FALSE(std::filesystem::exists(placementFile.toStdString()));
 }
 
 TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
   {
-    T_frm_main window(placementFile);
+    T_frm_main window(fake.Bundle(), placementFile);
     window.show();
     window.move(40, 50);
     window.hide();
@@ -178,7 +180,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
   EXPECT_EQ(Placement(), "[T_frm_main]\nLeft=40\nTop=50\n");
 
   {
-    T_frm_main window(placementFile);
+    T_frm_main window(fake.Bundle(), placementFile);
     window.show();
     window.move(60, 70);
     window.close();
@@ -189,7 +191,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
 
 TEST_F(MainWindowTest, PlacementWriteFailureGoesToTheGeneralReport) {
   WriteFile(folder.File("config"), "a file where the folder should be");
-  T_frm_main window(placementFile);
+  T_frm_main window(fake.Bundle(), placementFile);
   window.show();
   SeenBox seen;
   AnswerNextBox(&seen);

@@ -52,6 +52,8 @@ install_program() {
   cp "$1" "$work/program/kestrivane"
   program="$work/program/kestrivane"
   export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
+  # No system bus unless a test brings one: the host's services stay out.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus"
 }
 
 # Whether process $1 holds an flock, as the running copy holds its guard.

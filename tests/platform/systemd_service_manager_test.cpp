@@ -36,6 +36,8 @@ class SystemdTest : public testing::Test {
 
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+    sandbox.Reset({"kv-sleeper.service", "kv-postgresql.service", "kv-slow-start.service", "kv-slow-stop.service",
+                   "kv-fails.service"});
   }
 
   ServiceState State(const std::string& name) { return GetServiceState(manager, name); }

@@ -35,6 +35,15 @@ SystemdSandbox::SystemdSandbox() {
   ready_ = true;
 }
 
+void SystemdSandbox::Reset(const std::vector<std::string>& units) const {
+  for (const auto& unit : units) {
+    Call("KillUnit", unit);
+    Call("StopUnit", unit);
+    Call("ResetFailedUnit", unit);
+  }
+  for (const auto& unit : units) WaitForState(unit, "inactive");
+}
+
 std::string SystemdSandbox::Run(const std::string& command) const {
   std::string output;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -46,8 +55,8 @@ std::string SystemdSandbox::Run(const std::string& command) const {
 
 bool SystemdSandbox::Call(const std::string& method, const std::string& unit) const {
   const bool withMode = method == "StartUnit" || method == "StopUnit" || method == "RestartUnit";
-  const std::string signature = withMode ? "ss" : "s";
-  const std::string mode = signature == "ss" ? " replace" : "";
+  const std::string signature = withMode ? "ss" : method == "KillUnit" ? "ssi" : "s";
+  const std::string mode = withMode ? " replace" : method == "KillUnit" ? " all 9" : "";
   return std::system(("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
                       "org.freedesktop.systemd1.Manager " +
                       method + " " + signature + " " + unit + mode + " >/dev/null")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The sandboxed systemd that CTest starts for the run (see
 // support/systemd_sandbox/sandbox). Tests skip, saying why, when it could not
@@ -18,6 +19,8 @@ class SystemdSandbox {
 
   // systemd's manager, called through busctl as an outsider would; true on success.
   bool Call(const std::string& method, const std::string& unit) const;
+  // Brings the units back to inactive, whatever tests did to them.
+  void Reset(const std::vector<std::string>& units) const;
   // Waits up to `seconds` for the unit's ActiveState.
   bool WaitForState(const std::string& unit, const std::string& active, double seconds = 10) const;
   std::string ActiveState(const std::string& unit) const;

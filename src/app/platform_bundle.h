@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/service_manager.h"
+#include "platform/shell_opener.h"
+#include "service/start_stop.h"
+
+// What the main window needs of the system, handed in by the program body:
+// the real backends in the program, fakes in tests.
+struct PlatformBundle {
+  platform::ServiceManager& services;
+  platform::ShellOpener& shell;
+  Waiting& waiting;
+};

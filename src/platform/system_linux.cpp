@@ -1,0 +1,10 @@
+#include "platform/system.h"
+#include "platform/systemd_service_manager.h"
+
+namespace platform {
+
+std::unique_ptr<ServiceManager> MakeSystemServiceManager() { return std::make_unique<SystemdServiceManager>(); }
+
+std::unique_ptr<ShellOpener> MakeSystemShellOpener() { return std::make_unique<DesktopShellOpener>(); }
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The main window on the real systemd backend, watching a real PostgreSQL
+// server in the sandboxed systemd.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/busy_waiting.h"
+#include "app/frm_main.h"
+#include "platform/systemd_service_manager.h"
+#include "settings/settings.h"
+#include "support/fake_platform.h"
+#include "support/message_box_answerer.h"
+#include "support/systemd_sandbox.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
+  SystemdSandbox sandbox;
+  if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+  sandbox.Reset({"kv-postgresql.service"});
+  TempFolder folder;
+  ProgramDir = folder.Path().string() + "/";
+  platform::SystemdServiceManager services;
+  RecordingShell shell;
+  BusyWaiting waiting;
+  T_frm_main window({services, shell, waiting}, QString::fromStdString(folder.File("placement.ini")));
+  ServiceName = "kv-postgresql";
+
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-postgresql.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-postgresql.service", "active"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.IconIndex() == 2; }, 2200)) << "not green within two ticks";
+  EXPECT_EQ(window.SimpleText(), "kv-postgresql - Running");
+  EXPECT_EQ(window.Hint(), "kv-postgresql - Running");
+
+  SeenBox stopped;
+  AnswerNextBox(&stopped, QMessageBox::Ok);
+  window._a_stop->trigger();
+  EXPECT_FALSE(sandbox.PostgresAccepts());
+  EXPECT_EQ(stopped.text, "kv-postgresql - NOT Running");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.IconIndex() == 3; }, 2200)) << "not red within two ticks";
+  EXPECT_EQ(window.SimpleText(), "kv-postgresql - Stopped");
+
+  SeenBox started;
+  AnswerNextBox(&started, QMessageBox::Ok);
+  window._a_start->trigger();
+  EXPECT_TRUE(sandbox.PostgresAccepts());
+  EXPECT_EQ(started.text, "kv-postgresql - Running");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "app/frm_main.h"
+#include "settings/settings.h"
+#include "support/case_name.h"
+#include "support/fake_platform.h"
+#include "support/message_box_answerer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace scm = platform::scm;
+using Call = FakeServiceManager::Call;
+using States = std::vector<std::uint32_t>;
+constexpr std::uint32_t kFails = FakeServiceManager::kQueryFails;
+
+enum class Command { Start, Stop, Info };
+
+struct CommandCase {
+  const char* what;
+  Command command;
+  States reads;
+  const char* refused;  // "", or the call refused for the request
+  const char* suffix;
+  friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ServiceCommandTest : public testing::TestWithParam<CommandCase> {
+ protected:
+  FakePlatform fake;
+  TempFolder folder;
+  std::unique_ptr<T_frm_main> window;
+
+  void SetUp() override {
+    ProgramDir = folder.Path().string() + "/";
+    window = std::make_unique<T_frm_main>(fake.Bundle(), QString::fromStdString(folder.File("placement.ini")));
+  }
+
+  QAction* ActionOf(Command command) const {
+    return command == Command::Start ? window->_a_start : command == Command::Stop ? window->_a_stop : window->_a_info;
+  }
+};
+
+TEST_P(ServiceCommandTest, ReportsTheStateInABox) {
+  const auto& c = GetParam();
+  ServiceName = "pg";
+  fake.services.AddService("pg", c.reads);
+  const std::string refused = c.refused;
+  int managerOpens = 0;
+  fake.services.refuse = [&](const Call& call) {
+    if (call.what == "OpenManager") ++managerOpens;
+    if (refused == "OpenManager") return call.what == "OpenManager" && managerOpens == 2;  // the request's
+    if (refused == "OpenService") return call.what == "OpenService" && call.value != scm::kServiceQueryStatus;
+    return call.what == refused;
+  };
+  const int updatesBefore = window->DisplayUpdates();
+
+  SeenBox seen;
+  AnswerNextBox(&seen, QMessageBox::Ok);
+  ActionOf(c.command)->trigger();
+
+  EXPECT_EQ(seen.caption, "kestrivane");
+  EXPECT_EQ(seen.text, QString("pg") + c.suffix);
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, QList{QMessageBox::Ok});
+  EXPECT_EQ(window->DisplayUpdates(), updatesBefore) << "the commands leave the display to the monitor";
+  EXPECT_EQ(fake.services.OpenHandles(), 0u);
+  EXPECT_EQ(fake.waiting.cursor, Waiting::Cursor::Default);
+}
+
+constexpr auto kStart = Command::Start;
+constexpr auto kStop = Command::Stop;
+constexpr auto kInfo = Command::Info;
+constexpr char kRunning[] = " - Running";
+constexpr char kNotRunning[] = " - NOT Running";
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, ServiceCommandTest,
+    testing::Values(CommandCase{"already running", kStart, {4}, "", kRunning},
+                    CommandCase{"running by a read", kStart, {1, 2, 4}, "", kRunning},
+                    CommandCase{"not yet running at the tenth read", kStart, {1, 2}, "", kNotRunning},
+                    CommandCase{"manager cannot be opened", kStart, {1}, "OpenManager", kNotRunning},
+                    CommandCase{"service cannot be opened", kStart, {1}, "OpenService", kNotRunning},
+                    CommandCase{"start refused", kStart, {1}, "Start", kNotRunning},
+                    CommandCase{"pending", kStart, {2}, "", kNotRunning},
+                    CommandCase{"paused", kStart, {7}, "", kNotRunning},
+                    CommandCase{"unreadable", kStart, {kFails}, "", kNotRunning}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Stop, ServiceCommandTest,
+    testing::Values(CommandCase{"already stopped", kStop, {1}, "", kNotRunning},
+                    CommandCase{"stopped by a read", kStop, {4, 3, 1}, "", kNotRunning},
+                    CommandCase{"still stopping at the tenth read", kStop, {4, 3}, "", kNotRunning},
+                    CommandCase{"running again at the tenth read", kStop, {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4}, "",
+                                kRunning},
+                    CommandCase{"no right to stop", kStop, {4}, "OpenManager", kRunning},
+                    CommandCase{"service cannot be opened", kStop, {4}, "OpenService", kRunning},
+                    CommandCase{"control refused", kStop, {4}, "Control", kNotRunning},
+                    CommandCase{"pending", kStop, {3}, "", kNotRunning},
+                    CommandCase{"unreadable", kStop, {kFails}, "", kNotRunning}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Info, ServiceCommandTest,
+    testing::Values(CommandCase{"running", kInfo, {4}, "", kRunning},
+                    CommandCase{"stopped", kInfo, {1}, "", kNotRunning},
+                    CommandCase{"start pending", kInfo, {2}, "", kNotRunning},
+                    CommandCase{"stop pending", kInfo, {3}, "", kNotRunning},
+                    CommandCase{"continue pending", kInfo, {5}, "", kNotRunning},
+                    CommandCase{"pause pending", kInfo, {6}, "", kNotRunning},
+                    CommandCase{"paused", kInfo, {7}, "", kNotRunning},
+                    CommandCase{"unreadable", kInfo, {kFails}, "", kNotRunning}),
+    CaseName());
+
+class CommandsTest : public ServiceCommandTest {};
+
+TEST_F(CommandsTest, NotSetNameReportsNotRunning) {
+  ServiceName = "N/A";
+  for (QAction* action : {window->_a_start, window->_a_stop, window->_a_info}) {
+    SeenBox seen;
+    AnswerNextBox(&seen);  // Return, as a person closes it
+    action->trigger();
+    EXPECT_EQ(seen.text, "N/A - NOT Running") << action->text().toStdString();
+  }
+}
+
+TEST_F(CommandsTest, AdminHandsThePathToTheShellAndShowsNothing) {
+  const std::string executable = folder.File("tool");
+  WriteFile(executable, "#!/bin/sh\n");
+  const std::string plain = folder.File("notes.txt");
+  WriteFile(plain, "notes");
+  for (const std::string& path : {executable, plain, std::string("N/A"), folder.File("missing")}) {
+    fake.shell.opened.clear();
+    AdminPath = path;
+    window->_a_admin->trigger();
+    EXPECT_EQ(fake.shell.opened, std::vector<std::string>{path});
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << path;
+  }
+}
+
+}  // namespace

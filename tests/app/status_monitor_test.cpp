@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "app/frm_main.h"
+#include "settings/settings.h"
+#include "support/case_name.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using States = std::vector<std::uint32_t>;
+constexpr std::uint32_t kFails = FakeServiceManager::kQueryFails;
+
+// One tick: what its three reads give, the service watched meanwhile, and
+// what the display shows after it (nullptr: the start-up look).
+struct Tick {
+  States reads;
+  const char* text;
+  int picture;
+  const char* name = "pg";
+};
+
+struct TickCase {
+  const char* what;
+  std::vector<Tick> ticks;
+  friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class StatusMonitorTest : public testing::TestWithParam<TickCase> {
+ protected:
+  FakePlatform fake;
+  TempFolder folder;
+  std::unique_ptr<T_frm_main> window;
+
+  void SetUp() override {
+    ProgramDir = folder.Path().string() + "/";  // no settings file: the names come from the ticks
+    window = std::make_unique<T_frm_main>(fake.Bundle(), QString::fromStdString(folder.File("placement.ini")));
+  }
+};
+
+TEST_P(StatusMonitorTest, ShowsTheLastLookThatARead) {
+  // Each service's reads in tick order; a service takes the next on each read.
+  std::map<std::string, States> scripts;
+  for (const auto& tick : GetParam().ticks)
+    scripts[tick.name].insert(scripts[tick.name].end(), tick.reads.begin(), tick.reads.end());
+  for (const auto& [name, reads] : scripts) fake.services.AddService(name, reads);
+
+  int n = 0;
+  for (const auto& tick : GetParam().ticks) {
+    ++n;
+    ServiceName = tick.name;
+    window->_tmr_mainTimer();
+    const QString text = tick.text ? tick.text : "2010";
+    const QString hint = tick.text ? tick.text : "Manage PostgreSQL database status";
+    EXPECT_EQ(window->SimpleText(), text) << "tick " << n;
+    EXPECT_EQ(window->Hint(), hint) << "tick " << n;
+    EXPECT_EQ(window->_ti_main->toolTip(), hint) << "tick " << n;
+    EXPECT_EQ(window->IconIndex(), tick.picture) << "tick " << n;
+    EXPECT_EQ(window->_ti_main->icon().cacheKey(), window->_il_States.Picture(tick.picture).cacheKey()) << "tick " << n;
+  }
+  EXPECT_EQ(fake.services.CountOf("OpenService"), 3 * n) << "three separate reads a tick";
+  EXPECT_EQ(fake.services.OpenHandles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, StatusMonitorTest,
+    testing::Values(
+        TickCase{"running", {{{4, 4, 4}, "pg - Running", 2}}},
+        TickCase{"stopped", {{{1, 1, 1}, "pg - Stopped", 3}}},
+        TickCase{"error", {{{kFails}, "pg - Error", 1}}},
+        TickCase{"start pending keeps the start-up look", {{{2}, nullptr, 0}, {{2}, nullptr, 0}}},
+        TickCase{"stop pending keeps the start-up look", {{{3}, nullptr, 0}}},
+        TickCase{"continue pending keeps the start-up look", {{{5}, nullptr, 0}}},
+        TickCase{"pause pending keeps the start-up look", {{{6}, nullptr, 0}}},
+        TickCase{"paused keeps the start-up look", {{{7}, nullptr, 0}}},
+        TickCase{"pending and paused keep the last look",
+                 {{{4, 4, 4}, "pg - Running", 2},
+                  {{3, 3, 3}, "pg - Running", 2},
+                  {{7, 7, 7}, "pg - Running", 2},
+                  {{6, 5, 2}, "pg - Running", 2},
+                  {{1, 1, 1}, "pg - Stopped", 3}}},
+        TickCase{"a stop seen from outside",
+                 {{{4, 4, 4}, "pg - Running", 2}, {{3, 3, 3}, "pg - Running", 2}, {{1, 1, 1}, "pg - Stopped", 3}}},
+        TickCase{"running then stopped within one tick", {{{4, 1, 1}, "pg - Stopped", 3}}},
+        TickCase{"running then unreadable within one tick", {{{4, 4, kFails}, "pg - Error", 1}}},
+        TickCase{"stopped at the first read only matches nothing", {{{1, 4, 4}, nullptr, 0}}},
+        TickCase{"the service goes and comes back",
+                 {{{4, 4, 4}, "pg - Running", 2}, {{kFails, kFails, kFails}, "pg - Error", 1}, {{4, 4, 4}, "pg - Running", 2}}},
+        TickCase{"a new name is read at the next tick",
+                 {{{4, 4, 4}, "pg - Running", 2},
+                  {{2, 2, 2}, "pg - Running", 2, "other"},
+                  {{1, 1, 1}, "other - Stopped", 3, "other"}}},
+        TickCase{"a name no service bears", {{{4}, "pg - Running", 2}, {{}, "missing - Error", 1, "missing"}}},
+        TickCase{"the name N/A", {{{}, "N/A - Error", 1, "N/A"}}}),
+    CaseName());
+
+class StatusDisplayTest : public StatusMonitorTest {};
+
+TEST_F(StatusDisplayTest, ASteadyServiceCostsNoDisplayUpdateAfterItsFirstTick) {
+  fake.services.AddService("pg", {4});
+  ServiceName = "pg";
+  const int atStart = window->DisplayUpdates();
+  window->_tmr_mainTimer();
+  EXPECT_EQ(window->DisplayUpdates(), atStart + 3) << "text, hint and picture";
+  for (int i = 0; i < 5; ++i) window->_tmr_mainTimer();
+  EXPECT_EQ(window->DisplayUpdates(), atStart + 3);
+  fake.services.Script("pg", {1});
+  window->_tmr_mainTimer();
+  EXPECT_EQ(window->DisplayUpdates(), atStart + 6);
+}
+
+TEST_F(StatusDisplayTest, TheTrayHintIsCutTo127Characters) {
+  const std::string name(120, 'p');
+  fake.services.AddService(name, {4});
+  ServiceName = name;
+  window->_tmr_mainTimer();
+  const QString text = QString::fromStdString(name) + " - Running";
+  EXPECT_EQ(window->SimpleText(), text);
+  EXPECT_EQ(window->Hint(), text);
+  EXPECT_EQ(window->_ti_main->toolTip(), text.left(127));
+}
+
+}  // namespace
