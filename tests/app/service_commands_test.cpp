@@ -1,12 +1,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/frm_main.h"
-#include "settings/settings.h"
 #include "support/case_name.h"
-#include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
-#include "support/temp_folder.h"
+#include "support/window_on_fakes.h"
 
 namespace {
 
@@ -28,14 +25,10 @@ struct CommandCase {
 
 class ServiceCommandTest : public testing::TestWithParam<CommandCase> {
  protected:
-  FakePlatform fake;
-  TempFolder folder;
-  std::unique_ptr<T_frm_main> window;
-
-  void SetUp() override {
-    ProgramDir = folder.Path().string() + "/";
-    window = std::make_unique<T_frm_main>(fake.Bundle(), QString::fromStdString(folder.File("placement.ini")));
-  }
+  WindowOnFakes on;
+  FakePlatform& fake = on.fake;
+  TempFolder& folder = on.folder;
+  std::unique_ptr<T_frm_main>& window = on.window;
 
   QAction* ActionOf(Command command) const {
     return command == Command::Start ? window->_a_start : command == Command::Stop ? window->_a_stop : window->_a_info;

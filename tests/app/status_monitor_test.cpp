@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/frm_main.h"
-#include "settings/settings.h"
 #include "support/case_name.h"
-#include "support/fake_platform.h"
-#include "support/temp_folder.h"
+#include "support/window_on_fakes.h"
 
 namespace {
 
@@ -28,14 +25,10 @@ struct TickCase {
 
 class StatusMonitorTest : public testing::TestWithParam<TickCase> {
  protected:
-  FakePlatform fake;
-  TempFolder folder;
-  std::unique_ptr<T_frm_main> window;
-
-  void SetUp() override {
-    ProgramDir = folder.Path().string() + "/";  // no settings file: the names come from the ticks
-    window = std::make_unique<T_frm_main>(fake.Bundle(), QString::fromStdString(folder.File("placement.ini")));
-  }
+  WindowOnFakes on;
+  FakePlatform& fake = on.fake;
+  TempFolder& folder = on.folder;
+  std::unique_ptr<T_frm_main>& window = on.window;
 };
 
 TEST_P(StatusMonitorTest, ShowsTheLastLookThatARead) {
