@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
 
 #include "app/message_box.h"
 #include "settings/settings.h"
@@ -25,6 +26,10 @@ void SetTitle(const QString& newTitle) { title = newTitle; }
 
 void Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
+  // The windows are laid out for these fonts at 96 dpi; where they are
+  // missing, metric-compatible ones keep the texts inside their controls.
+  for (const char* family : {"MS Sans Serif", "Tahoma"})
+    QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "DejaVu Sans"});
   // Where per-user files such as the window placement live.
   QCoreApplication::setApplicationName(APPLICATION_TITLE);
 }

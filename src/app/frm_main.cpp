@@ -4,6 +4,8 @@
 #include <QToolButton>
 
 #include "app/message_box.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_options.h"
 #include "service/service_state.h"
 #include "settings/settings.h"
 
@@ -59,6 +61,8 @@ void T_frm_main::ConnectHandlers() {
   connect(_a_stop, &QAction::triggered, this, Guarded(&T_frm_main::_a_stopExecute));
   connect(_a_info, &QAction::triggered, this, Guarded(&T_frm_main::_a_infoExecute));
   connect(_a_admin, &QAction::triggered, this, Guarded(&T_frm_main::_a_adminExecute));
+  connect(_a_options, &QAction::triggered, this, Guarded(&T_frm_main::_a_optionsExecute));
+  connect(_a_about, &QAction::triggered, this, Guarded(&T_frm_main::_a_aboutExecute));
   connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
 }
 
@@ -173,6 +177,18 @@ void T_frm_main::_a_infoExecute() { ShowStateMessage(GetServiceState(platform_.s
 
 // Whatever the path, nothing is shown: a failed launch is silent.
 void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
+
+// Each run makes its own dialog and destroys it when it closes, also when
+// another run's dialog is open meanwhile.
+void T_frm_main::_a_optionsExecute() {
+  T_frm_options dialog(platform_.services);
+  dialog.exec();
+}
+
+void T_frm_main::_a_aboutExecute() {
+  T_frm_about dialog(platform_.shell);
+  dialog.exec();
+}
 
 void T_frm_main::_a_exitExecute() {
   if (ShowMessageBox("Are you sure ?", "Closing program", BoxIconQuestion | BoxYesNo) == AnswerYes)

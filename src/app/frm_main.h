@@ -55,6 +55,8 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void _a_stopExecute();
   void _a_infoExecute();
   void _a_adminExecute();
+  void _a_optionsExecute();
+  void _a_aboutExecute();
   void _a_exitExecute();
 
  protected:

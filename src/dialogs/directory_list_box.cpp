@@ -1,0 +1,50 @@
+#include "dialogs/directory_list_box.h"
+
+#include <QDir>
+
+#include "dialogs/file_list_box.h"
+#include "dialogs/file_mask.h"
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { SetDirectory(PathOf(item)); });
+  SetDirectory(QDir::currentPath());
+}
+
+QString DirectoryListBox::PathOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toString(); }
+
+void DirectoryListBox::SetDirectory(const QString& path) {
+  const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+  if (folder == directory_) return;
+  directory_ = folder;
+  Fill();
+  if (files_) files_->SetDirectory(directory_);
+  emit DirectoryChanged(directory_);
+}
+
+void DirectoryListBox::SetFileList(FileListBox* files) {
+  files_ = files;
+  files_->SetDirList(this);
+  files_->SetDirectory(directory_);
+}
+
+void DirectoryListBox::Fill() {
+  clear();
+  // The path from the root down: each line one step further in.
+  QStringList ancestors;
+  for (QDir dir(directory_);; ) {
+    ancestors.prepend(dir.absolutePath());
+    if (dir.isRoot() || !dir.cdUp()) break;
+  }
+  int depth = 0;
+  for (const QString& folder : ancestors) {
+    const QString name = QDir(folder).isRoot() ? QDir::toNativeSeparators(folder) : QDir(folder).dirName();
+    auto* line = new QListWidgetItem(QString(2 * depth++, ' ') + name, this);
+    line->setData(Qt::UserRole, folder);
+  }
+  const auto subFolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QString& name : subFolders) {
+    auto* line = new QListWidgetItem(QString(2 * depth, ' ') + name, this);
+    line->setData(Qt::UserRole, JoinPath(directory_, name));
+  }
+  setCurrentRow(ancestors.size() - 1);
+}

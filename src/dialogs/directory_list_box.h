@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+
+class FileListBox;
+
+// The current folder as its path from the root down, one line a folder,
+// followed by its sub-folders in name order. A double-click on a line makes
+// that folder current; the linked file list follows.
+class DirectoryListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit DirectoryListBox(QWidget* parent = nullptr);
+
+  QString Directory() const { return directory_; }
+  void SetDirectory(const QString& path);
+  void SetFileList(FileListBox* files);
+  // The folder a line stands for.
+  static QString PathOf(const QListWidgetItem* item);
+
+ signals:
+  void DirectoryChanged(const QString& path);
+
+ private:
+  void Fill();
+
+  QString directory_;
+  FileListBox* files_ = nullptr;
+};

@@ -1,0 +1,37 @@
+#include "dialogs/drive_combo_box.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+#include "dialogs/directory_list_box.h"
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
+  roots << QDir::rootPath();
+  roots.removeDuplicates();
+  roots.sort(Qt::CaseInsensitive);
+  addItems(roots);
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (folders_) folders_->SetDirectory(itemText(index));
+  });
+}
+
+void DriveComboBox::SetDirList(DirectoryListBox* folders) {
+  folders_ = folders;
+  connect(folders_, &DirectoryListBox::DirectoryChanged, this, [this](const QString& path) { ShowDriveOf(path); });
+  ShowDriveOf(folders_->Directory());
+}
+
+QString DriveComboBox::DriveOf(const QString& path) const {
+  QString best;
+  for (int i = 0; i < count(); ++i) {
+    const QString root = itemText(i);
+    const bool holds = path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+    if (holds && root.size() > best.size()) best = root;
+  }
+  return best;
+}
+
+void DriveComboBox::ShowDriveOf(const QString& path) { setCurrentIndex(findText(DriveOf(path))); }

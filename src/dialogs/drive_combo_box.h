@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QComboBox>
+
+class DirectoryListBox;
+
+// The drives present: on Linux the root of the file system and the mounted
+// volumes. It shows the linked folder list's drive, and choosing a drive
+// moves the folder list to that drive's root.
+class DriveComboBox : public QComboBox {
+ public:
+  explicit DriveComboBox(QWidget* parent = nullptr);
+
+  void SetDirList(DirectoryListBox* folders);
+  // The drive a path lies on: the longest drive root that holds it.
+  QString DriveOf(const QString& path) const;
+
+ private:
+  void ShowDriveOf(const QString& path);
+
+  DirectoryListBox* folders_ = nullptr;
+};

@@ -1,0 +1,16 @@
+#include "dialogs/file_mask.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+bool MatchesMask(const QString& name, const QString& mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                   QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(name).hasMatch();
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+  const QString separator = QDir::separator();
+  return folder.endsWith(separator) || folder.endsWith('/') ? folder + name : folder + separator + name;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file name matches a mask such as "*.exe", ignoring letter case.
+// "*.*" matches every name, with or without a dot, as file dialogs have it.
+bool MatchesMask(const QString& name, const QString& mask);
+
+// A folder and a name joined by one separator, also when the folder is a
+// root that ends with one already.
+QString JoinPath(const QString& folder, const QString& name);

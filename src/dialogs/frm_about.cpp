@@ -1,0 +1,37 @@
+#include "dialogs/frm_about.h"
+
+#include <QKeyEvent>
+
+#include "app/application.h"
+#include "dialogs/screen_centre.h"
+
+T_frm_about::T_frm_about(platform::ShellOpener& shell) : shell_(shell) {
+  setupUi(this);
+  setFixedSize(size());
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  FitLabels();
+  connect(_lbl_Internet, &ClickableLabel::clicked, this,
+          [this] { Application::HandleEvent([this] { _lbl_InternetClick(); }); });
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// Labels take the width of their text; wrapping ones keep their width and
+// grow downwards.
+void T_frm_about::FitLabels() {
+  for (QLabel* label : {ProductName, Version, Copyright}) label->adjustSize();
+  for (QLabel* label : {static_cast<QLabel*>(Comments), static_cast<QLabel*>(_lbl_Internet)})
+    label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+}
+
+// The caption is the one place the address is kept.
+void T_frm_about::_lbl_InternetClick() { shell_.Open(_lbl_Internet->text().toStdString()); }
+
+void T_frm_about::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return;  // no cancel button
+  QDialog::keyPressEvent(event);
+}
+
+void T_frm_about::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+#include "platform/shell_opener.h"
+#include "ui_frm_about.h"
+
+// The About box: the program's name, version, maker and web address, which
+// opens in the web browser when clicked. Enter closes it; Escape does not.
+class T_frm_about : public QDialog, public Ui::T_frm_about {
+ public:
+  explicit T_frm_about(platform::ShellOpener& shell);
+
+  void _lbl_InternetClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitLabels();
+
+  platform::ShellOpener& shell_;
+};

@@ -1,0 +1,73 @@
+#include "dialogs/frm_options.h"
+
+#include "app/application.h"
+#include "dialogs/screen_centre.h"
+#include "service/service_list.h"
+#include "settings/settings.h"
+
+namespace {
+constexpr char kFilter[] = "Executable files (*.exe)|*.exe|All files (*.*)|*.*";
+}
+
+T_frm_options::T_frm_options(platform::ServiceManager& services) : services_(services) {
+  setupUi(this);
+  setFixedSize(size());
+  _lbl_Services->adjustSize();  // labels take the width of their text
+  _lbl_Administration->adjustSize();
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  _dcb_Drives->SetDirList(_dlb_Folders);
+  _dlb_Folders->SetFileList(_flb_Files);
+  _flb_Files->SetFileEdit(_edt_File);
+  _fcb_Filters->SetFilter(kFilter);
+  _fcb_Filters->SetFileList(_flb_Files);
+  // OK closes the dialog after its handler, whatever happens in it.
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    Application::HandleEvent([this] { OKBtnClick(); });
+    accept();
+  });
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  Application::HandleEvent([this] { FormCreate(); });
+}
+
+// The list shows the names in alphabetical order, whatever order the
+// manager gave; nothing is selected yet.
+void T_frm_options::FormCreate() {
+  std::vector<std::string> names;
+  FillServiceList(services_, "", platform::scm::kTypeWin32, platform::scm::kStateAll, names);
+  QStringList entries;
+  for (const auto& name : names) entries << QString::fromStdString(name);
+  entries.sort(Qt::CaseInsensitive);
+  _lb_Services->addItems(entries);
+}
+
+int T_frm_options::IndexOf(const QString& text) const {
+  for (int i = 0; i < _lb_Services->count(); ++i)
+    if (_lb_Services->item(i)->text().compare(text, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void T_frm_options::FormActivate() {
+  const int index = IndexOf(QString::fromStdString(ServiceName));
+  if (index >= 0) {
+    _lb_Services->setCurrentRow(index);
+    _lb_Services->scrollToItem(_lb_Services->item(index));
+  }
+  _flb_Files->ApplyFilePath(QString::fromStdString(AdminPath));
+}
+
+void T_frm_options::OKBtnClick() {
+  const auto selected = _lb_Services->selectedItems();
+  ServiceName = selected.isEmpty() ? NOT_SET : selected.front()->text().toStdString();
+  AdminPath = _flb_Files->FileName().toStdString();
+  SaveSettings();
+}
+
+// The choices are set up once, when the dialog first shows, so that the
+// user's picks survive the dialog losing and regaining the focus.
+void T_frm_options::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (activated_) return;
+  activated_ = true;
+  CentreOnScreen(this);
+  Application::HandleEvent([this] { FormActivate(); });
+}
