@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "platform/ini_file.h"
+#include "support/qt_printers.h"
 #include "support/message_box_answerer.h"
 
 namespace {

@@ -1,12 +1,16 @@
 // The main window on the real systemd backend, watching a real PostgreSQL
 // server in the sandboxed systemd.
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/busy_waiting.h"
 #include "app/frm_main.h"
+#include "dialogs/frm_options.h"
 #include "platform/systemd_service_manager.h"
 #include "settings/settings.h"
+#include "support/qt_printers.h"
 #include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
 #include "support/systemd_sandbox.h"
@@ -46,6 +50,41 @@ TEST(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
   EXPECT_TRUE(sandbox.PostgresAccepts());
   EXPECT_EQ(started.text, "kv-postgresql - Running");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
+}
+
+// Picking a unit in Options makes the next tick watch it.
+TEST(MainWindowOnSystemdTest, OptionsListsTheUnitsAndThePickIsWatched) {
+  SystemdSandbox sandbox;
+  if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+  sandbox.Reset({"kv-sleeper.service"});
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  TempFolder folder;
+  ProgramDir = folder.Path().string() + "/";
+  ServiceName = "N/A";
+  platform::SystemdServiceManager services;
+  RecordingShell shell;
+  BusyWaiting waiting;
+  T_frm_main window({services, shell, waiting}, QString::fromStdString(folder.File("placement.ini")));
+
+  QStringList listed;
+  QTimer::singleShot(0, [&] {
+    auto* options = dynamic_cast<T_frm_options*>(QApplication::activeModalWidget());
+    ASSERT_NE(options, nullptr);
+    for (int i = 0; i < options->_lb_Services->count(); ++i) listed << options->_lb_Services->item(i)->text();
+    QListWidgetItem* item = options->_lb_Services->findItems("kv-sleeper", Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    options->_lb_Services->scrollToItem(item);
+    QTest::mouseClick(options->_lb_Services->viewport(), Qt::LeftButton, {},
+                      options->_lb_Services->visualItemRect(item).center());
+    QTest::mouseClick(options->OKBtn, Qt::LeftButton);
+  });
+  window._a_options->trigger();
+  for (const char* unit : {"kv-postgresql", "kv-sleeper", "kv-slow-start", "dbus"})
+    EXPECT_TRUE(listed.contains(unit)) << unit;
+  EXPECT_FALSE(listed.contains("kv-sleeper.service"));
+  EXPECT_EQ(ServiceName, "kv-sleeper");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.SimpleText() == "kv-sleeper - Running"; }, 2200));
 }
 
 }  // namespace

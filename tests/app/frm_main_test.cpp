@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "platform/executable_folder.h"
 #include "settings/settings.h"
+#include "support/qt_printers.h"
 #include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/qt_printers.h"
 #include "support/case_name.h"
 #include "support/message_box_answerer.h"
 #include "support/window_on_fakes.h"

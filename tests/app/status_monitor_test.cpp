@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/qt_printers.h"
 #include "support/case_name.h"
 #include "support/window_on_fakes.h"
 

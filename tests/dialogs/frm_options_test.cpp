@@ -1,0 +1,266 @@
+#include "dialogs/frm_options.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "dialogs/file_mask.h"
+#include "settings/settings.h"
+#include "support/case_name.h"
+#include "support/fake_platform.h"
+#include "support/message_box_answerer.h"
+#include "support/qt_printers.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace scm = platform::scm;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList Entries(const QListWidget* list) {
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+  return entries;
+}
+
+QString Selected(const QListWidget* list) {
+  const auto selected = list->selectedItems();
+  return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+// Clicks an entry as a person would, scrolling it into view first.
+void Click(QListWidget* list, const QString& text) {
+  const auto found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+  list->scrollToItem(found.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+}
+
+// Double-clicks the folder list's line for `path`.
+void DoubleClickFolder(DirectoryListBox* folders, const QString& path) {
+  for (int i = 0; i < folders->count(); ++i) {
+    QListWidgetItem* line = folders->item(i);
+    if (DirectoryListBox::PathOf(line) != path) continue;
+    folders->scrollToItem(line);
+    // Through the window, so that the two clicks make a double-click as a
+    // person's do.
+    const QPoint at = folders->viewport()->mapTo(folders->window(), folders->visualItemRect(line).center());
+    QTest::mouseDClick(folders->window()->windowHandle(), Qt::LeftButton, {}, at);
+    return;
+  }
+  ADD_FAILURE() << "no line for " << path.toStdString();
+}
+
+class OptionsTest : public testing::Test {
+ protected:
+  FakeServiceManager services;
+  TempFolder program;  // the program's folder, with the settings file
+  TempFolder tools;    // files and folders to pick from
+  std::string settingsFile = program.File("kestrivane.ini");
+
+  void SetUp() override {
+    ProgramDir = program.Path().string() + "/";
+    ServiceName = AdminPath = "N/A";
+    for (const char* name : {"postgresql", "Zebra", "apache2", "mariadb"}) services.AddService(name, {1});
+    for (const char* name : {"tool.exe", "other.exe", "notes.txt", "pgadmin4", ".hidden"})
+      WriteFile(tools.File(name), "x");
+    fs::create_directory(tools.Path() / "sub");
+    WriteFile(tools.File("sub/inner.exe"), "x");
+  }
+
+  std::unique_ptr<T_frm_options> Open() {
+    auto dialog = std::make_unique<T_frm_options>(services);
+    dialog->show();
+    return dialog;
+  }
+};
+
+TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
+  const auto dialog = Open();
+  EXPECT_EQ(Entries(dialog->_lb_Services), (QStringList{"apache2", "mariadb", "postgresql", "Zebra"}));
+  EXPECT_EQ(Selected(dialog->_lb_Services), "");
+  EXPECT_EQ(services.calls.front().name, "") << "this computer's manager";
+  EXPECT_EQ(services.lastEnumerate.type, scm::kTypeWin32);
+  EXPECT_EQ(services.lastEnumerate.state, scm::kStateAll);
+  EXPECT_EQ(dialog->windowTitle(), "Options");
+  EXPECT_EQ(dialog->size(), QSize(486, 426));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  EXPECT_TRUE(dialog->OKBtn->isDefault());
+  EXPECT_TRUE(dialog->_edt_File->isReadOnly());
+  EXPECT_EQ(dialog->_fcb_Filters->itemText(0), "Executable files (*.exe)");
+  EXPECT_EQ(dialog->_fcb_Filters->itemText(1), "All files (*.*)");
+}
+
+struct PreselectCase {
+  const char* what;
+  const char* serviceName;
+  const char* selected;
+  friend void PrintTo(const PreselectCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PreselectTest : public OptionsTest, public testing::WithParamInterface<PreselectCase> {};
+
+TEST_P(PreselectTest, SelectsTheWatchedServiceIgnoringLetterCase) {
+  ServiceName = GetParam().serviceName;
+  const auto dialog = Open();
+  EXPECT_EQ(Selected(dialog->_lb_Services), GetParam().selected);
+  dialog->OKBtn->click();
+  EXPECT_EQ(Q(ServiceName), *GetParam().selected ? GetParam().selected : "N/A") << "stored as listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreselectTest,
+                         testing::Values(PreselectCase{"exact", "postgresql", "postgresql"},
+                                         PreselectCase{"other letter case", "POSTGRESQL", "postgresql"},
+                                         PreselectCase{"no match", "mysql", ""},
+                                         PreselectCase{"not set", "N/A", ""}),
+                         CaseName());
+
+TEST_F(OptionsTest, OkWithoutAPickStoresNotSetAndAnEmptyPath) {
+  ASSERT_FALSE(fs::exists(settingsFile));
+  const auto dialog = Open();
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(ServiceName, "N/A");
+  EXPECT_EQ(AdminPath, "");
+  EXPECT_EQ(ReadFile(settingsFile), "[service]\nname=N/A\n[admin]\npath=\n");
+}
+
+TEST_F(OptionsTest, PicksAreStoredInMemoryAndInTheFile) {
+  const auto dialog = Open();
+  Click(dialog->_lb_Services, "mariadb");
+  dialog->_flb_Files->ApplyFilePath(Q(tools.File("tool.exe")));
+  Click(dialog->_flb_Files, "other.exe");
+  EXPECT_EQ(dialog->_edt_File->text(), "other.exe");
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(ServiceName, "mariadb");
+  EXPECT_EQ(AdminPath, tools.File("other.exe"));
+  EXPECT_EQ(ReadFile(settingsFile), "[service]\nname=mariadb\n[admin]\npath=" + tools.File("other.exe") + "\n");
+}
+
+TEST_F(OptionsTest, PickersOpenOnAnExecutableWithItSelected) {
+  AdminPath = tools.File("tool.exe");
+  const auto dialog = Open();
+  EXPECT_EQ(dialog->_dlb_Folders->Directory(), Q(tools.Path().string()));
+  EXPECT_EQ(dialog->_flb_Files->Directory(), Q(tools.Path().string()));
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"other.exe", "tool.exe"}));
+  EXPECT_EQ(Selected(dialog->_flb_Files), "tool.exe");
+  EXPECT_EQ(dialog->_edt_File->text(), "tool.exe");
+  EXPECT_EQ(dialog->_dcb_Drives->currentText(), dialog->_dcb_Drives->DriveOf(Q(tools.Path().string())));
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, tools.File("tool.exe"));
+}
+
+TEST_F(OptionsTest, AFileTheMaskHidesBecomesTheMask) {
+  AdminPath = tools.File("pgadmin4");
+  const auto dialog = Open();
+  EXPECT_EQ(dialog->_flb_Files->Mask(), "pgadmin4");
+  EXPECT_EQ(Entries(dialog->_flb_Files), QStringList{"pgadmin4"});
+  EXPECT_EQ(Selected(dialog->_flb_Files), "pgadmin4");
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, tools.File("pgadmin4"));
+}
+
+TEST_F(OptionsTest, AFolderOpensThereWithNoFileSelected) {
+  AdminPath = tools.Path().string();
+  const auto dialog = Open();
+  EXPECT_EQ(dialog->_flb_Files->Directory(), Q(tools.Path().string()));
+  EXPECT_EQ(Selected(dialog->_flb_Files), "");
+  EXPECT_EQ(dialog->_edt_File->text(), "*.exe");
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, "");
+}
+
+TEST_F(OptionsTest, APathThatNamesNothingLeavesThePickersAtTheCurrentFolder) {
+  for (const std::string path : {"N/A", "", "/nonexistent/tool.exe"}) {
+    AdminPath = path;
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->_dlb_Folders->Directory(), QDir::currentPath()) << path;
+    EXPECT_EQ(dialog->_flb_Files->Directory(), QDir::currentPath()) << path;
+    EXPECT_EQ(dialog->_edt_File->text(), "*.exe") << path;
+  }
+}
+
+TEST_F(OptionsTest, AllFilesListsThePlainFilesOfTheFolder) {
+  AdminPath = tools.Path().string();
+  const auto dialog = Open();
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"other.exe", "tool.exe"}));
+  dialog->_fcb_Filters->setFocus();
+  QTest::keyClick(dialog->_fcb_Filters, Qt::Key_Down);
+  EXPECT_EQ(dialog->_fcb_Filters->currentText(), "All files (*.*)");
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
+  EXPECT_EQ(dialog->_edt_File->text(), "*.*");
+  Click(dialog->_flb_Files, "notes.txt");
+  EXPECT_EQ(dialog->_edt_File->text(), "notes.txt");
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, tools.File("notes.txt"));
+}
+
+TEST_F(OptionsTest, DoubleClickingAFolderEntersIt) {
+  AdminPath = tools.Path().string();
+  const auto dialog = Open();
+  const QString sub = Q((tools.Path() / "sub").string());
+  DoubleClickFolder(dialog->_dlb_Folders, sub);
+  EXPECT_EQ(dialog->_dlb_Folders->Directory(), sub);
+  EXPECT_EQ(Entries(dialog->_flb_Files), QStringList{"inner.exe"});
+  EXPECT_EQ(dialog->_edt_File->text(), "*.exe");
+  DoubleClickFolder(dialog->_dlb_Folders, QDir::rootPath());
+  EXPECT_EQ(dialog->_dlb_Folders->Directory(), QDir::rootPath());
+  EXPECT_EQ(DirectoryListBox::PathOf(dialog->_dlb_Folders->item(0)), QDir::rootPath());
+}
+
+TEST(FilePathTest, OneSeparatorBetweenFolderAndName) {
+  EXPECT_EQ(JoinPath("/", "tool"), "/tool");
+  EXPECT_EQ(JoinPath("/opt", "tool"), "/opt/tool");
+  EXPECT_EQ(JoinPath("/opt/", "tool"), "/opt/tool");
+}
+
+TEST(FilePathTest, MasksIgnoreCaseAndAllFilesMatchesNamesWithoutADot) {
+  EXPECT_TRUE(MatchesMask("TOOL.EXE", "*.exe"));
+  EXPECT_FALSE(MatchesMask("tool.exe.txt", "*.exe"));
+  EXPECT_TRUE(MatchesMask("pgadmin4", "*.*"));
+  EXPECT_TRUE(MatchesMask("pgadmin4", "PGADMIN4"));
+}
+
+TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
+  ServiceName = "postgresql";
+  AdminPath = tools.File("tool.exe");
+  const std::string saved = "[service]\nname=postgresql\n[admin]\npath=" + AdminPath + "\n";
+  WriteFile(settingsFile, saved);
+  const std::function<void(T_frm_options&)> ways[] = {
+      [](T_frm_options& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); },
+      [](T_frm_options& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+      [](T_frm_options& d) { d.close(); }};
+  for (const auto& leave : ways) {
+    const auto dialog = Open();
+    Click(dialog->_lb_Services, "apache2");
+    Click(dialog->_flb_Files, "other.exe");
+    leave(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(ServiceName, "postgresql");
+    EXPECT_EQ(AdminPath, tools.File("tool.exe"));
+    EXPECT_EQ(ReadFile(settingsFile), saved);
+  }
+}
+
+// procfs refuses new files even to root.
+TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
+  ProgramDir = "/proc/";
+  const auto dialog = Open();
+  Click(dialog->_lb_Services, "mariadb");
+  SeenBox seen;
+  AnswerNextBox(&seen);
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(seen.caption, "kestrivane");
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.text, "Unable to write to /proc/kestrivane.ini.");
+  EXPECT_FALSE(dialog->isVisible()) << "the dialog closes all the same";
+  EXPECT_EQ(ServiceName, "mariadb");
+}
+
+}  // namespace
