@@ -14,6 +14,6 @@ bool IsWritable(const std::string& path);
 // flushes it to the disk and renames it over the old one, which keeps its
 // permissions. On failure the old file stays as it was and nothing is left
 // beside it. Returns whether the new content is in place.
-bool ReplaceFile(const std::string& path, const std::string& content);
+bool ReplaceFileContents(const std::string& path, const std::string& content);
 
 }  // namespace platform

@@ -54,7 +54,7 @@ bool FileExists(const std::string& path) {
 
 bool IsWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
-bool ReplaceFile(const std::string& path, const std::string& content) {
+bool ReplaceFileContents(const std::string& path, const std::string& content) {
   const std::filesystem::path target(path);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
   std::string temporary = folder + "/." + target.filename().string() + ".XXXXXX";

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -18,7 +19,7 @@ constexpr std::string_view kNewline = "\n";
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream content;
   content << in.rdbuf();
@@ -62,7 +63,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     if (!old || !IsWritable(path_)) throw failure;
     content = *old;
   }
-  if (!ReplaceFile(path_, ini::WithValue(content, section, key, value, kNewline))) throw failure;
+  if (!ReplaceFileContents(path_, ini::WithValue(content, section, key, value, kNewline))) throw failure;
 }
 
 }  // namespace platform

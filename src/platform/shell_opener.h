@@ -12,10 +12,11 @@ class ShellOpener {
   virtual void Open(const std::string& path) = 0;
 };
 
-// The Linux desktop: an executable file runs as a process of its own, with
-// no arguments; any other existing file and any web address go to the
-// desktop's opener, xdg-open. No shell is involved, and no child is left
-// behind as a zombie.
+// The desktop's own opener. On Windows, the shell (ShellExecuteW). On Linux,
+// an executable file runs as a process of its own, with no arguments; any
+// other existing file and any web address go to the desktop's opener,
+// xdg-open; no command shell is involved, and no child is left behind as a
+// zombie.
 class DesktopShellOpener : public ShellOpener {
  public:
   void Open(const std::string& path) override;

@@ -1,14 +1,9 @@
 #include "platform/ini_file.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "support/ordinary_user.h"
+#include "support/new_file_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,16 +25,6 @@ class IniFileTest : public testing::Test {
     return false;
   }
 
-  // Gives the folder and the file to the ordinary user.
-  void HandOver(mode_t fileMode, mode_t folderMode) {
-    ASSERT_EQ(::chown(folder.Path().c_str(), OrdinaryUid(), OrdinaryGid()), 0);
-    ASSERT_EQ(::chmod(folder.Path().c_str(), folderMode), 0);
-    if (fs::exists(path)) {
-      ASSERT_EQ(::chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
-      ASSERT_EQ(::chmod(path.c_str(), fileMode), 0);
-    }
-  }
-
   // 0 when the write raised "Unable to write to <path>", 1 when it did not.
   static int WriteRaises(const std::string& file, const std::string& value) {
     try {
@@ -56,13 +41,6 @@ TEST_F(IniFileTest, MissingFileGivesTheDefaultAndStaysMissing) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(IniFileTest, UnreadableFileGivesTheDefault) {
-  WriteFile(path, kOld);
-  HandOver(0000, 0755);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return IniFile(path).ReadString("service", "name", "N/A") == "N/A" ? 0 : 1; }),
-            0);
-}
-
 TEST_F(IniFileTest, LongValuesAreCutTo2047Characters) {
   WriteFile(path, "[s]\nascii=" + std::string(5000, 'x') + "\nwide=" + std::string(2046, 'x') + "ééé\n");
   const IniFile ini(path);
@@ -74,62 +52,13 @@ TEST_F(IniFileTest, LongValuesAreCutTo2047Characters) {
 TEST_F(IniFileTest, WriteCreatesTheFileAndKeepsHandAddedLines) {
   IniFile ini(path);
   ini.WriteString("service", "name", "pg");
-  EXPECT_EQ(ReadFile(path), "[service]\nname=pg\n");
+  EXPECT_EQ(ReadFile(path), NewFileText("[service]\nname=pg\n"));
 
   WriteFile(path, kOld);
   ini.WriteString("service", "name", "new");
   ini.WriteString("admin", "path", "/opt/my tools/pgadmin");
   EXPECT_EQ(ReadFile(path), "; kept by hand\n[service]\nname=new\n[admin]\npath=/opt/my tools/pgadmin\n");
   EXPECT_FALSE(LeftoversBeside());
-}
-
-TEST_F(IniFileTest, WriteKeepsTheFilesPermissions) {
-  WriteFile(path, kOld);
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  IniFile(path).WriteString("service", "name", "new");
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
-TEST_F(IniFileTest, ReadOnlyFileRaisesAndStaysIntact) {
-  WriteFile(path, kOld);
-  HandOver(0444, 0755);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
-  EXPECT_EQ(ReadFile(path), kOld);
-  EXPECT_FALSE(LeftoversBeside());
-}
-
-TEST_F(IniFileTest, UnwritableFolderRaisesAndTheFileStaysIntact) {
-  WriteFile(path, kOld);
-  HandOver(0644, 0555);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
-  EXPECT_EQ(ReadFile(path), kOld);
-  EXPECT_FALSE(LeftoversBeside());
-}
-
-TEST_F(IniFileTest, UnwritableFolderRaisesForANewFile) {
-  HandOver(0644, 0555);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
-  EXPECT_FALSE(fs::exists(path));
-}
-
-// A file-size limit makes the write fail part-way, as a full disk does; with
-// SIGXFSZ left at its default the process dies part-way instead.
-TEST_F(IniFileTest, FailedOrKilledWriteLeavesTheOldFile) {
-  WriteFile(path, kOld);
-  HandOver(0644, 0755);
-  const std::string big(64 * 1024, 'x');
-  for (const bool dies : {false, true}) {
-    const int result = RunAsOrdinaryUser([&] {
-      if (!dies) ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{4096, 4096};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      return WriteRaises(path, big);
-    });
-    EXPECT_EQ(result, dies ? -1 : 0) << (dies ? "killed" : "failed");
-    EXPECT_EQ(ReadFile(path), kOld) << (dies ? "killed" : "failed");
-  }
 }
 
 TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {

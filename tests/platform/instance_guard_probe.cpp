@@ -1,8 +1,8 @@
 // Takes the instance guard, says what came of it, and holds it until it is
 // killed.
-#include <unistd.h>
-
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "platform/instance_guard.h"
 
@@ -12,5 +12,5 @@ int main() {
     case platform::InstanceGuard::HeldByAnother: std::cout << "held" << std::endl; break;
     case platform::InstanceGuard::Unavailable: std::cout << "unavailable" << std::endl; break;
   }
-  while (true) ::pause();
+  while (true) std::this_thread::sleep_for(std::chrono::hours(1));
 }

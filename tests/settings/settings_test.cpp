@@ -1,15 +1,12 @@
 #include "settings/settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/executable_folder.h"
 #include "platform/ini_file.h"
 #include "support/case_name.h"
-#include "support/ordinary_user.h"
+#include "support/new_file_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -24,7 +21,9 @@ class SettingsTest : public testing::Test {
 };
 
 TEST(ProgramDirTest, IsTheExecutablesFolderWithTheSeparator) {
-  EXPECT_EQ(ProgramDir, std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/");
+  ASSERT_FALSE(ProgramDir.empty());
+  EXPECT_EQ(ProgramDir.back(), std::filesystem::path::preferred_separator);
+  EXPECT_TRUE(std::filesystem::exists(ProgramDir + TEST_EXECUTABLE)) << ProgramDir;
   EXPECT_EQ(SettingsFile(), ProgramDir + "kestrivane.ini");
 }
 
@@ -71,7 +70,7 @@ TEST_F(SettingsTest, SaveWritesANewFileServiceFirst) {
   ServiceName = "postgresql";
   AdminPath = "";
   SaveSettings();
-  EXPECT_EQ(ReadFile(file), "[service]\nname=postgresql\n[admin]\npath=\n");
+  EXPECT_EQ(ReadFile(file), NewFileText("[service]\nname=postgresql\n[admin]\npath=\n"));
 }
 
 TEST_F(SettingsTest, SavedPathWithBlanksLoadsUnchangedAndHandLinesSurvive) {
@@ -86,25 +85,6 @@ TEST_F(SettingsTest, SavedPathWithBlanksLoadsUnchangedAndHandLinesSurvive) {
   EXPECT_EQ(ReadFile(file),
             "# mine\n[admin]\npath=/opt/Program Files/pgAdmin 4/bin/pgadmin4\ncolour=blue\n[extra]\nk=v\n"
             "[service]\nname=pg\n");
-}
-
-TEST_F(SettingsTest, SaveInAnUnwritableFolderRaisesAndKeepsTheValues) {
-  WriteFile(file, "[service]\nname=old\n");
-  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-  const int result = RunAsOrdinaryUser([&] {
-    ServiceName = "new";
-    AdminPath = "/new/tool";
-    try {
-      SaveSettings();
-    } catch (const EIniFileException& e) {
-      const bool right = e.Message() == "Unable to write to " + file && ServiceName == "new" &&
-                         AdminPath == "/new/tool";
-      return right ? 0 : 2;
-    }
-    return 1;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFile(file), "[service]\nname=old\n");
 }
 
 }  // namespace

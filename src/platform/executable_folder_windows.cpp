@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include "platform/executable_folder.h"
+#include "platform/utf16.h"
+
+namespace platform {
+
+std::string ExecutableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return Narrow(path.substr(0, path.rfind(L'\\') + 1));
+}
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/system.h"
+#include "platform/windows_service_manager.h"
+
+namespace platform {
+
+std::unique_ptr<ServiceManager> MakeSystemServiceManager() { return std::make_unique<WindowsServiceManager>(); }
+
+std::unique_ptr<ShellOpener> MakeSystemShellOpener() { return std::make_unique<DesktopShellOpener>(); }
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// Writes how many arguments it was started with into args_recorder.txt
+// beside itself, for the shell opener's test.
+#include <fstream>
+#include <string>
+
+#include "platform/executable_folder.h"
+
+int main(int argc, char**) {
+  std::ofstream(platform::ExecutableFolder() + "args_recorder.txt") << argc - 1 << " arguments\n";
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/ini_file.h"
+#include "platform/utf16.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(IniFileWindowsTest, ReadOnlyFileRaisesAndStaysIntact) {
+  TempFolder folder;
+  const std::string path = folder.File("kestrivane.ini");
+  WriteFile(path, "[service]\r\nname=old\r\n");
+  SetFileAttributesW(platform::Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_THROW(platform::IniFile(path).WriteString("service", "name", "new"), EIniFileException);
+  EXPECT_EQ(ReadFile(path), "[service]\r\nname=old\r\n");
+  SetFileAttributesW(platform::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(IniFileWindowsTest, ReplacingKeepsTheFilesAttributes) {
+  TempFolder folder;
+  const std::string path = folder.File("kestrivane.ini");
+  WriteFile(path, "[service]\r\nname=old\r\n");
+  SetFileAttributesW(platform::Widen(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  platform::IniFile(path).WriteString("service", "name", "new");
+  EXPECT_EQ(ReadFile(path), "[service]\r\nname=new\r\n");
+  EXPECT_TRUE(GetFileAttributesW(platform::Widen(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Settings in a folder the user may not write, on POSIX systems.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/executable_folder.h"
+#include "platform/ini_file.h"
+#include "settings/settings.h"
+#include "support/ordinary_user.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class SettingsTest : public testing::Test {
+ protected:
+  TempFolder folder;
+  std::string file = folder.File("kestrivane.ini");
+
+  void SetUp() override { ProgramDir = folder.Path().string() + "/"; }
+  void TearDown() override { ProgramDir = platform::ExecutableFolder(); }
+};
+
+TEST_F(SettingsTest, SaveInAnUnwritableFolderRaisesAndKeepsTheValues) {
+  WriteFile(file, "[service]\nname=old\n");
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  const int result = RunAsOrdinaryUser([&] {
+    ServiceName = "new";
+    AdminPath = "/new/tool";
+    try {
+      SaveSettings();
+    } catch (const EIniFileException& e) {
+      const bool right = e.Message() == "Unable to write to " + file && ServiceName == "new" &&
+                         AdminPath == "/new/tool";
+      return right ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(file), "[service]\nname=old\n");
+}
+
+}  // namespace

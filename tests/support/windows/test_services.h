@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Installs the test service under a name for the length of a test program,
+// and deletes it again.
+class InstalledTestService {
+ public:
+  // `display` is the display name, kept unlike the service name.
+  InstalledTestService(const std::string& name, const std::string& display, int startMs, int stopMs);
+  ~InstalledTestService();
+  InstalledTestService(const InstalledTestService&) = delete;
+  InstalledTestService& operator=(const InstalledTestService&) = delete;
+
+  bool Installed() const { return installed_; }
+
+ private:
+  std::string name_;
+  bool installed_ = false;
+};
