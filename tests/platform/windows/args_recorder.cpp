@@ -6,6 +6,6 @@
 #include "platform/executable_folder.h"
 
 int main(int argc, char**) {
-  std::ofstream(platform::ExecutableFolder() + "args_recorder.txt") << argc - 1 << " arguments\n";
+  std::ofstream(platform::ExecutableFolder() + "args_recorder.txt", std::ios::binary) << argc - 1 << " arguments\n";
   return 0;
 }

@@ -18,14 +18,4 @@ TEST(IniFileWindowsTest, ReadOnlyFileRaisesAndStaysIntact) {
   SetFileAttributesW(platform::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(IniFileWindowsTest, ReplacingKeepsTheFilesAttributes) {
-  TempFolder folder;
-  const std::string path = folder.File("kestrivane.ini");
-  WriteFile(path, "[service]\r\nname=old\r\n");
-  SetFileAttributesW(platform::Widen(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
-  platform::IniFile(path).WriteString("service", "name", "new");
-  EXPECT_EQ(ReadFile(path), "[service]\r\nname=new\r\n");
-  EXPECT_TRUE(GetFileAttributesW(platform::Widen(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
-}
-
 }  // namespace

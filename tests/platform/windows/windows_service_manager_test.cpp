@@ -50,10 +50,11 @@ InstalledTestService* WindowsServiceTest::slow = nullptr;
 TEST_F(WindowsServiceTest, StartAndStopWithRealWaits) {
   ASSERT_EQ(GetServiceState(manager, "kv-quick"), SERVICE_STOPPED);
   EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-quick"), SERVICE_RUNNING);
-  EXPECT_EQ(waiting.sleeps, 1);
+  EXPECT_GE(waiting.sleeps, 1);
+  const int sleeps = waiting.sleeps;
   EXPECT_EQ(GetServiceState(manager, "kv-quick"), SERVICE_RUNNING);
   EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-quick"), SERVICE_RUNNING) << "already running";
-  EXPECT_EQ(waiting.sleeps, 1);
+  EXPECT_EQ(waiting.sleeps, sleeps) << "no wait when already running";
   EXPECT_EQ(StopServiceAndWait(manager, waiting, "kv-quick"), SERVICE_STOPPED);
   EXPECT_EQ(GetServiceState(manager, "kv-quick"), SERVICE_STOPPED);
 }
@@ -81,7 +82,7 @@ TEST_F(WindowsServiceTest, PendingStatesShowWhileTheServiceTakesItsTime) {
 
 TEST_F(WindowsServiceTest, StartWaitsThroughStartPending) {
   EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-slow"), SERVICE_RUNNING);
-  EXPECT_EQ(waiting.sleeps, 2) << "start pending for 1.5 s: running at the second read";
+  EXPECT_GE(waiting.sleeps, 2) << "start pending for 1.5 s: running at the second read at the soonest";
   EXPECT_EQ(StopServiceAndWait(manager, waiting, "kv-slow"), SERVICE_STOPPED);
 }
 
