@@ -36,7 +36,8 @@ for w in $(visible_windows "$first"); do
 done
 
 # A second copy in the same session.
-start strace -f -qq -e trace=open,openat -o "$work/second.trace" "$program"
+# LeakSanitizer, when the program has it, cannot work under strace.
+start env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat -o "$work/second.trace" "$program"
 second=$last_pid
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^kestrivane Warning$' | head -n 1) ||
   fail "no warning box from the second copy"
