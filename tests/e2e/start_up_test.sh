@@ -68,17 +68,7 @@ main_window_hidden() { ! main_window_shown; }
 wait_until 5 main_window_hidden || fail "a second double-click did not hide the main window"
 
 # Exit from the tray menu, confirmed with Return (Yes is the default).
-xdotool mousemove --window "$icon" 10 10 click 3
-# The menu is the one pop-up of the program's that is not a balloon.
-menu_open() {
-  local w
-  for w in $(visible_windows "$first"); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' &&
-      ! xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q TOOLTIP && return 0
-  done
-  return 1
-}
-wait_until 5 menu_open || fail "a right-click did not open the tray menu"
+open_tray_menu "$first"
 xdotool key Up Return
 confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Closing program$' | head -n 1) ||
   fail "Exit asked nothing"

@@ -6,6 +6,7 @@ work=$(mktemp -d)
 
 stop_started() {
   local pid
+  stop_sandbox
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
@@ -21,12 +22,15 @@ start() {
   started_pids+=("$last_pid")
 }
 
-# Waits up to $1 seconds for the command that follows to succeed.
+now_ms() { date +%s%3N; }
+
+# Waits up to $1 seconds (fractions allowed) for the command that follows to
+# succeed.
 wait_until() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$(($(now_ms) + $(printf '%.0f' "$(echo "$1 * 1000" | bc)")))
   shift
   until "$@"; do
-    ((SECONDS < deadline)) || return 1
+    (($(now_ms) < deadline)) || return 1
     sleep 0.1
   done
 }
@@ -62,11 +66,11 @@ holds_lock() { grep -q "FLOCK.* $1 " /proc/locks; }
 # The ids of the mapped windows of process $1.
 visible_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 
-parent_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+parent_of() { xwininfo -tree -id "$1" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
 root_window() { xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
-width_of() { xwininfo -id "$1" | sed -n 's/^ *Width: //p'; }
+width_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Width: //p'; }
 
 
 # Process $1's icon docked in a tray host: a mapped window of its own whose
@@ -111,3 +115,62 @@ press_return_in() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key Return
 }
+
+# A sandboxed systemd of the test's own with the PostgreSQL unit (see
+# tests/support/systemd_sandbox); exits 77, skipped, when it cannot start.
+start_sandbox() {
+  sandbox_tool="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support/systemd_sandbox" && pwd)/sandbox"
+  sandbox_folder="$work/sandbox"
+  chmod 755 "$work"  # the database belongs to the postgres user, who must reach it
+  "$sandbox_tool" start "$sandbox_folder"
+  if [ "$(cat "$sandbox_folder/status")" != ready ]; then
+    echo "SKIP: systemd sandbox $(cat "$sandbox_folder/status")"
+    exit 77
+  fi
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$sandbox_folder/dbus/system_bus_socket"
+  pg_port=$(cat "$sandbox_folder/port")
+}
+stop_sandbox() { [ -n "${sandbox_folder:-}" ] && "$sandbox_tool" stop "$sandbox_folder" >/dev/null 2>&1 || true; }
+
+# systemd's manager from outside: unit METHOD UNIT
+unit() {
+  case $1 in
+    StartUnit | StopUnit) busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 \
+      org.freedesktop.systemd1.Manager "$1" ss "$2" replace >/dev/null ;;
+    Reload) busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager Reload ;;
+  esac
+}
+active_state() {
+  local path
+  path=$(busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager \
+    LoadUnit s "$1" 2>/dev/null | cut -d'"' -f2) || return 1
+  busctl get-property org.freedesktop.systemd1 "$path" org.freedesktop.systemd1.Unit ActiveState 2>/dev/null |
+    cut -d'"' -f2
+}
+unit_is() { [ "$(active_state "$1")" = "$2" ]; }
+postgres_accepts() { /usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p "$pg_port"; }
+postgres_refuses() { ! postgres_accepts; }
+
+# Whether process $1 shows a pop-up that is not a balloon: its tray menu.
+tray_menu_open() {
+  local w
+  for w in $(visible_windows "$1"); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && return 0
+  done
+  return 1
+}
+
+# Opens the tray menu of process $1 with a right-click on its icon.
+open_tray_menu() {
+  local icon
+  wait_until 5 has_docked_icon "$1" || fail "no icon to right-click"
+  icon=$(docked_icon_of "$1")
+  xdotool mousemove --window "$icon" 10 10 click 3
+  wait_until 5 tray_menu_open "$1" || fail "a right-click did not open the tray menu"
+}
+
+# Waits for a message box captioned $1 and prints its window id.
+wait_for_box() { timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
+
+icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real program watching a real PostgreSQL unit in a sandboxed systemd,
+# used with the mouse and keyboard as a person would, through faults of the
+# tray host, the bus, systemd itself and the unit.
+set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
+
+install_program "$1"
+start_sandbox
+printf '[service]\nname=kv-postgresql\n' >"$work/program/kestrivane.ini"
+start_x_server
+start openbox --config-file /dev/null
+start_tray_host
+
+start "$program"
+kestrivane=$last_pid
+wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
+
+echo "the icon follows the unit, changed from outside"
+wait_until 3 icon_is red || fail "not red for a stopped unit"
+unit StartUnit kv-postgresql.service
+wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
+wait_until 2 icon_is green || fail "not green within two seconds of the unit becoming active"
+unit StopUnit kv-postgresql.service
+wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
+wait_until 2 icon_is red || fail "not red within two seconds of the stop"
+
+echo "Start and Stop from the tray menu"
+open_tray_menu "$kestrivane"
+xdotool key Down Return  # Start
+box=$(wait_for_box kestrivane) || fail "no result box after Start"
+postgres_accepts || fail "Start did not start PostgreSQL"
+press_return_in "$box"
+wait_until 2 icon_is green || fail "not green after Start"
+open_tray_menu "$kestrivane"
+xdotool key Down Down Return  # Stop
+box=$(wait_for_box kestrivane) || fail "no result box after Stop"
+postgres_refuses || fail "Stop did not stop PostgreSQL"
+press_return_in "$box"
+wait_until 2 icon_is red || fail "not red after Stop"
+
+echo "double-click shows the window, the close box hides it"
+main_window() { for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done; }
+xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1
+window_shown() { [ -n "$(main_window)" ]; }
+wait_until 5 window_shown || fail "a double-click did not show the main window"
+window=$(main_window)
+wmctrl -i -c "$window"
+hidden() { [ -z "$(main_window)" ]; }
+wait_until 5 hidden || fail "the close box did not hide the window"
+kill -0 "$kestrivane" || fail "the close box ended the program"
+
+echo "the tray host killed and started again"
+kill "$tray_pid"
+wait "$tray_pid" 2>/dev/null || true
+start_tray_host
+wait_until 10 has_docked_icon "$kestrivane" || fail "the icon did not come back to the new tray host"
+wait_until 2 icon_is red || fail "the icon came back without its current picture"
+
+echo "the bus restarted"
+busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager \
+  RestartUnit ss dbus.service replace >/dev/null 2>&1 || true
+sleep 1
+unit StartUnit kv-postgresql.service
+wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start after the bus restarted"
+wait_until 3 icon_is green || fail "the display did not follow the unit after the bus restarted"
+
+echo "the unit removed and installed again"
+unit StopUnit kv-postgresql.service
+wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
+mv "$sandbox_folder/units/kv-postgresql.service" "$work/kv-postgresql.service"
+unit Reload
+wait_until 3 icon_is grey || fail "not grey once the unit is gone"
+mv "$work/kv-postgresql.service" "$sandbox_folder/units/kv-postgresql.service"
+unit Reload
+wait_until 3 icon_is red || fail "the display did not follow the unit installed again"
+
+echo "systemd itself restarted"
+"$sandbox_tool" stop "$sandbox_folder"
+wait_until 3 icon_is grey || fail "not grey while systemd is gone"
+"$sandbox_tool" start "$sandbox_folder"
+[ "$(cat "$sandbox_folder/status")" = ready ] || fail "the sandbox did not come back"
+pg_port=$(cat "$sandbox_folder/port")
+unit StartUnit kv-postgresql.service
+wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start in the new systemd"
+wait_until 2.5 icon_is green || fail "the display did not follow the service within two ticks of its return"
+
+echo "Exit"
+open_tray_menu "$kestrivane"
+xdotool key Up Return
+confirm=$(wait_for_box "Closing program") || fail "Exit asked nothing"
+press_return_in "$confirm"
+status=0
+wait "$kestrivane" || status=$?
+[ "$status" -eq 0 ] || fail "Exit ended the program with $status"
+echo "the real program follows, starts and stops the real service and survives its faults"
