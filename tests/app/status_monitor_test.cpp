@@ -114,4 +114,26 @@ TEST_F(StatusDisplayTest, TheTrayHintIsCutTo127Characters) {
   EXPECT_EQ(window->_ti_main->toolTip(), text.left(127));
 }
 
+TEST_F(StatusDisplayTest, TenThousandTicksLeaveNoHandleOpen) {
+  fake.services.AddService("pg", {4, 2, 1, 3, 7, kFails, 4});
+  ServiceName = "pg";
+  for (int tick = 0; tick < 10000; ++tick) {
+    if (tick % 7 == 0) fake.services.Script("pg", {4, 2, 1, 3, 7, kFails, 4});
+    window->_tmr_mainTimer();
+  }
+  EXPECT_EQ(fake.services.OpenHandles(), 0u);
+  EXPECT_EQ(fake.services.badCloses, 0);
+  EXPECT_EQ(fake.services.CountOf("OpenManager"), 30000);
+}
+
+TEST_F(StatusDisplayTest, ALongNameFromTheSettingsFileIsShownCutAt2047Characters) {
+  WriteFile(folder.File("kestrivane.ini"), "[service]\nname=" + std::string(5000, 'n') + "\n");
+  LoadSettings();
+  const std::string cut(2047, 'n');
+  ASSERT_EQ(ServiceName, cut);
+  fake.services.AddService(cut, {4});
+  window->_tmr_mainTimer();
+  EXPECT_EQ(window->SimpleText(), QString::fromStdString(cut) + " - Running");
+}
+
 }  // namespace

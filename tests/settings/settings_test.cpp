@@ -87,4 +87,20 @@ TEST_F(SettingsTest, SavedPathWithBlanksLoadsUnchangedAndHandLinesSurvive) {
             "[service]\nname=pg\n");
 }
 
+TEST_F(SettingsTest, OddNamesAndPathsComeBackAsTheyWere) {
+  const std::vector<std::string> names{"two words", "a/b\\c", "../..", "say \"hi\"", std::string(300, 's'),
+                                       "überwachung-日本", "=leading equals", "[not a section]", "  blanks  inside"};
+  for (const auto& name : names) {
+    ServiceName = name;
+    AdminPath = "/opt/" + name;
+    SaveSettings();
+    ServiceName = AdminPath = "changed";
+    LoadSettings();
+    // Blanks at either end are not kept, as in any INI file.
+    const auto trimmed = name.substr(name.find_first_not_of(' '), name.find_last_not_of(' ') - name.find_first_not_of(' ') + 1);
+    EXPECT_EQ(ServiceName, trimmed);
+    EXPECT_EQ(AdminPath, "/opt/" + name.substr(0, name.find_last_not_of(' ') + 1));
+  }
+}
+
 }  // namespace
