@@ -43,7 +43,7 @@ icon_is() { [ "$(icon_colour_of "$copy")" = "$1" ]; }
 wait_until 10 icon_is green || fail "not green for the running unit"
 open_tray_menu "$copy"
 xdotool key Up Up Up Return  # Options
-options=$(timeout 10 xdotool search --sync --onlyvisible --name '^Options$' | head -n 1) || fail "no Options dialog"
+options=$(wait_for_box Options) || fail "no Options dialog"
 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab End Return  # to the list, its last entry, OK
 box=$(wait_for_box kestrivane) || fail "no error report for the failed save"

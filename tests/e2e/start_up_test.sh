@@ -39,7 +39,7 @@ done
 # LeakSanitizer, when the program has it, cannot work under strace.
 start env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat -o "$work/second.trace" "$program"
 second=$last_pid
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^kestrivane Warning$' | head -n 1) ||
+box=$(wait_for_box "kestrivane Warning") ||
   fail "no warning box from the second copy"
 second_program=$(pgrep -P "$second")
 for w in $(visible_windows "$second_program"); do
@@ -70,7 +70,7 @@ wait_until 5 main_window_hidden || fail "a second double-click did not hide the 
 # Exit from the tray menu, confirmed with Return (Yes is the default).
 open_tray_menu "$first"
 xdotool key Up Return
-confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Closing program$' | head -n 1) ||
+confirm=$(wait_for_box "Closing program") ||
   fail "Exit asked nothing"
 press_return_in "$confirm"
 status=0

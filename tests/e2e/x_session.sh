@@ -170,7 +170,12 @@ open_tray_menu() {
   wait_until 5 tray_menu_open "$1" || fail "a right-click did not open the tray menu"
 }
 
-# Waits for a message box captioned $1 and prints its window id.
-wait_for_box() { timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
+# Waits for a window captioned $1 and prints its id. xdotool gives up when a
+# window goes while it looks, so it looks again.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .; }
+wait_for_box() { wait_until 15 window_named "$1" >/dev/null && window_named "$1"; }
 
 icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
+
+# A window manager, for close boxes; its own settings, none of the user's.
+start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
