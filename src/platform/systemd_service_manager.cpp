@@ -200,8 +200,10 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   const Unit* unit = UnitOf(service);
   sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
   if (!bus) return false;
-  const std::uint32_t code =
-      StateCode(UnitProperty(bus, unit->path, "ActiveState"), UnitProperty(bus, unit->path, "FreezerState"));
+  // Only a running unit can be frozen; a stopped one costs one call less.
+  const std::string active = UnitProperty(bus, unit->path, "ActiveState");
+  const bool mayBeFrozen = active == "active" || active == "reloading";
+  const std::uint32_t code = StateCode(active, mayBeFrozen ? UnitProperty(bus, unit->path, "FreezerState") : "");
   if (code == 0) return false;
   status.currentState = code;
   return true;
