@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ordinary_user.h"
+#include "support/ini_file_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,18 +20,8 @@ using platform::IniFile;
 
 constexpr char kOld[] = "; kept by hand\n[service]\nname=old\n";
 
-class IniFilePosixTest : public testing::Test {
+class IniFilePosixTest : public IniFileTest {
  protected:
-  TempFolder folder;
-  std::string path = folder.File("kestrivane.ini");
-
-  // Whether anything but the settings file is in the folder.
-  bool LeftoversBeside() const {
-    for (const auto& entry : fs::directory_iterator(folder.Path()))
-      if (entry.path() != path) return true;
-    return false;
-  }
-
   // Gives the folder and the file to the ordinary user.
   void HandOver(mode_t fileMode, mode_t folderMode) {
     ASSERT_EQ(::chown(folder.Path().c_str(), OrdinaryUid(), OrdinaryGid()), 0);
@@ -39,16 +30,6 @@ class IniFilePosixTest : public testing::Test {
       ASSERT_EQ(::chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
       ASSERT_EQ(::chmod(path.c_str(), fileMode), 0);
     }
-  }
-
-  // 0 when the write raised "Unable to write to <path>", 1 when it did not.
-  static int WriteRaises(const std::string& file, const std::string& value) {
-    try {
-      IniFile(file).WriteString("service", "name", value);
-    } catch (const EIniFileException& e) {
-      return e.Message() == "Unable to write to " + file ? 0 : 2;
-    }
-    return 1;
   }
 };
 

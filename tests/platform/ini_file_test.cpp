@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/new_file_text.h"
+#include "support/ini_file_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -13,28 +14,6 @@ using platform::IniFile;
 
 constexpr char kOld[] = "; kept by hand\n[service]\nname=old\n";
 
-class IniFileTest : public testing::Test {
- protected:
-  TempFolder folder;
-  std::string path = folder.File("kestrivane.ini");
-
-  // Whether anything but the settings file is in the folder.
-  bool LeftoversBeside() const {
-    for (const auto& entry : fs::directory_iterator(folder.Path()))
-      if (entry.path() != path) return true;
-    return false;
-  }
-
-  // 0 when the write raised "Unable to write to <path>", 1 when it did not.
-  static int WriteRaises(const std::string& file, const std::string& value) {
-    try {
-      IniFile(file).WriteString("service", "name", value);
-    } catch (const EIniFileException& e) {
-      return e.Message() == "Unable to write to " + file ? 0 : 2;
-    }
-    return 1;
-  }
-};
 
 TEST_F(IniFileTest, MissingFileGivesTheDefaultAndStaysMissing) {
   EXPECT_EQ(IniFile(path).ReadString("service", "name", "N/A"), "N/A");

@@ -10,6 +10,7 @@
 #include "service/service_list.h"
 #include "service/service_state.h"
 #include "service/start_stop.h"
+#include "support/real_waiting.h"
 #include "support/ordinary_user.h"
 #include "support/systemd_sandbox.h"
 
@@ -18,16 +19,6 @@ namespace {
 namespace scm = platform::scm;
 using Names = std::vector<std::string>;
 
-// Real one-second waits; the cursor belongs to the user interface.
-class RealWaiting : public Waiting {
- public:
-  void Sleep(unsigned milliseconds) override {
-    ++sleeps;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
-  void SetCursor(Cursor) override {}
-  int sleeps = 0;
-};
 
 class SystemdTest : public testing::Test {
  protected:

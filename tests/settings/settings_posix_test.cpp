@@ -7,18 +7,11 @@
 #include "platform/ini_file.h"
 #include "settings/settings.h"
 #include "support/ordinary_user.h"
+#include "support/settings_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-class SettingsTest : public testing::Test {
- protected:
-  TempFolder folder;
-  std::string file = folder.File("kestrivane.ini");
-
-  void SetUp() override { ProgramDir = folder.Path().string() + "/"; }
-  void TearDown() override { ProgramDir = platform::ExecutableFolder(); }
-};
 
 TEST_F(SettingsTest, SaveInAnUnwritableFolderRaisesAndKeepsTheValues) {
   WriteFile(file, "[service]\nname=old\n");

@@ -7,18 +7,11 @@
 #include "platform/ini_file.h"
 #include "support/case_name.h"
 #include "support/new_file_text.h"
+#include "support/settings_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-class SettingsTest : public testing::Test {
- protected:
-  TempFolder folder;
-  std::string file = folder.File("kestrivane.ini");
-
-  void SetUp() override { ProgramDir = folder.Path().string() + "/"; }
-  void TearDown() override { ProgramDir = platform::ExecutableFolder(); }
-};
 
 TEST(ProgramDirTest, IsTheExecutablesFolderWithTheSeparator) {
   ASSERT_FALSE(ProgramDir.empty());

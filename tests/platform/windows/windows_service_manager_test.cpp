@@ -10,21 +10,13 @@
 #include "service/service_list.h"
 #include "service/service_state.h"
 #include "service/start_stop.h"
+#include "support/real_waiting.h"
 #include "support/windows/test_services.h"
 
 namespace {
 
 namespace scm = platform::scm;
 
-class RealWaiting : public Waiting {
- public:
-  void Sleep(unsigned milliseconds) override {
-    ++sleeps;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
-  void SetCursor(Cursor) override {}
-  int sleeps = 0;
-};
 
 class WindowsServiceTest : public testing::Test {
  protected:
