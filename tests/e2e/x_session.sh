@@ -97,7 +97,9 @@ has_balloon() {
 # grey when no channel does.
 dominant_colour() {
   local r g b
-  read -r r g b < <(import -window "$1" png:- |
+  # import with no window would wait for a click to choose one.
+  [ -n "$1" ] || { echo none; return; }
+  read -r r g b < <(timeout 10 import -window "$1" png:- |
     convert - -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:)
   local max=$r min=$r
   for c in $g $b; do ((c > max)) && max=$c; ((c < min)) && min=$c; done
@@ -112,7 +114,7 @@ has_docked_icon() { docked_icon_of "$1" >/dev/null; }
 
 # Presses Return in window $1 as a person would: focus it, then type.
 press_return_in() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key Return
 }
 
