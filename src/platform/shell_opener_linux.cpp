@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/file_replace.h"
 #include "platform/shell_opener.h"
 
 namespace platform {
@@ -13,11 +14,6 @@ namespace {
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 // "scheme:..." as in https://example.org or mailto:someone
@@ -57,7 +53,7 @@ void DesktopShellOpener::Open(const std::string& path) {
     // With a "/" in it the name is a path, never looked up in PATH.
     const std::string program = path.find('/') == std::string::npos ? "./" + path : path;
     StartDetached(program.c_str(), nullptr);
-  } else if (Exists(path) || IsAddress(path)) {
+  } else if (FileExists(path) || IsAddress(path)) {
     // A name that starts with "-" would read as an option of xdg-open's.
     const std::string argument = path.front() == '-' ? "./" + path : path;
     StartDetached("xdg-open", argument.c_str());

@@ -18,16 +18,27 @@
 
 namespace {
 
-TEST(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
+// The main window on the real backend, its program folder a temporary one.
+class MainWindowOnSystemdTest : public testing::Test {
+ protected:
   SystemdSandbox sandbox;
-  if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
-  sandbox.Reset({"kv-postgresql.service"});
   TempFolder folder;
-  ProgramDir = folder.Path().string() + "/";
   platform::SystemdServiceManager services;
   RecordingShell shell;
   BusyWaiting waiting;
-  T_frm_main window({services, shell, waiting}, QString::fromStdString(folder.File("placement.ini")));
+  std::unique_ptr<T_frm_main> window;
+
+  void SetUp() override {
+    if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+    ProgramDir = folder.Path().string() + "/";
+    window = std::make_unique<T_frm_main>(PlatformBundle{services, shell, waiting},
+                                          QString::fromStdString(folder.File("placement.ini")));
+  }
+};
+
+TEST_F(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
+  sandbox.Reset({"kv-postgresql.service"});
+  T_frm_main& window = *this->window;
   ServiceName = "kv-postgresql";
 
   ASSERT_TRUE(sandbox.Call("StartUnit", "kv-postgresql.service"));
@@ -53,19 +64,12 @@ TEST(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
 }
 
 // Picking a unit in Options makes the next tick watch it.
-TEST(MainWindowOnSystemdTest, OptionsListsTheUnitsAndThePickIsWatched) {
-  SystemdSandbox sandbox;
-  if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
+TEST_F(MainWindowOnSystemdTest, OptionsListsTheUnitsAndThePickIsWatched) {
   sandbox.Reset({"kv-sleeper.service"});
   ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
   ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
-  TempFolder folder;
-  ProgramDir = folder.Path().string() + "/";
+  T_frm_main& window = *this->window;
   ServiceName = "N/A";
-  platform::SystemdServiceManager services;
-  RecordingShell shell;
-  BusyWaiting waiting;
-  T_frm_main window({services, shell, waiting}, QString::fromStdString(folder.File("placement.ini")));
 
   QStringList listed;
   QTimer::singleShot(0, [&] {

@@ -24,13 +24,8 @@ struct CommandCase {
   friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class ServiceCommandTest : public testing::TestWithParam<CommandCase> {
+class ServiceCommandTest : public testing::TestWithParam<CommandCase>, protected WindowOnFakes {
  protected:
-  WindowOnFakes on;
-  FakePlatform& fake = on.fake;
-  TempFolder& folder = on.folder;
-  std::unique_ptr<T_frm_main>& window = on.window;
-
   QAction* ActionOf(Command command) const {
     return command == Command::Start ? window->_a_start : command == Command::Stop ? window->_a_stop : window->_a_info;
   }
@@ -40,14 +35,7 @@ TEST_P(ServiceCommandTest, ReportsTheStateInABox) {
   const auto& c = GetParam();
   ServiceName = "pg";
   fake.services.AddService("pg", c.reads);
-  const std::string refused = c.refused;
-  int managerOpens = 0;
-  fake.services.refuse = [&](const Call& call) {
-    if (call.what == "OpenManager") ++managerOpens;
-    if (refused == "OpenManager") return call.what == "OpenManager" && managerOpens == 2;  // the request's
-    if (refused == "OpenService") return call.what == "OpenService" && call.value != scm::kServiceQueryStatus;
-    return call.what == refused;
-  };
+  fake.services.RefuseForTheRequest(c.refused);
   const int updatesBefore = window->DisplayUpdates();
 
   SeenBox seen;

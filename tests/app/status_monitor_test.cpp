@@ -24,13 +24,7 @@ struct TickCase {
   friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class StatusMonitorTest : public testing::TestWithParam<TickCase> {
- protected:
-  WindowOnFakes on;
-  FakePlatform& fake = on.fake;
-  TempFolder& folder = on.folder;
-  std::unique_ptr<T_frm_main>& window = on.window;
-};
+class StatusMonitorTest : public testing::TestWithParam<TickCase>, protected WindowOnFakes {};
 
 TEST_P(StatusMonitorTest, ShowsTheLastLookThatARead) {
   // Each service's reads in tick order; a service takes the next on each read.

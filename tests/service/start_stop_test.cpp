@@ -37,16 +37,7 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
   const auto& c = GetParam();
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
-  const std::string refused = c.refused;
-  int managerOpens = 0;
-  manager.refuse = [&](const Call& call) {
-    // A refused open is the one made for the request, the second of the
-    // manager's, never a state read's.
-    if (call.what == "OpenManager") ++managerOpens;
-    if (refused == "OpenManager") return call.what == "OpenManager" && managerOpens == 2;
-    if (refused == "OpenService") return call.what == "OpenService" && call.value != scm::kServiceQueryStatus;
-    return call.what == refused;
-  };
+  manager.RefuseForTheRequest(c.refused);
   FakeWaiting waiting(manager);
   waiting.cursor = Cursor::HourGlass;  // whatever it was before, it ends at the default
 

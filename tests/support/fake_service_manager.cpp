@@ -24,6 +24,15 @@ void FakeServiceManager::RemoveService(const std::string& name) {
   std::erase_if(services_, [&](const auto& entry) { return entry.first == name; });
 }
 
+void FakeServiceManager::RefuseForTheRequest(const std::string& what) {
+  refuse = [what, managerOpens = 0](const Call& call) mutable {
+    if (call.what == "OpenManager") ++managerOpens;
+    if (what == "OpenManager") return call.what == "OpenManager" && managerOpens == 2;
+    if (what == "OpenService") return call.what == "OpenService" && call.value != platform::scm::kServiceQueryStatus;
+    return !what.empty() && call.what == what;
+  };
+}
+
 int FakeServiceManager::CountOf(const std::string& what) const {
   return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
 }

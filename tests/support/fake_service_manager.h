@@ -42,6 +42,10 @@ class FakeServiceManager : public platform::ServiceManager {
 
   // Calls for which this gives true are refused: an open gives 0, a request false.
   std::function<bool(const Call&)> refuse = [](const Call&) { return false; };
+  // Refuses `what` ("OpenManager", "OpenService", "Start", "Control", or ""
+  // for nothing) where start or stop makes it for its request, never where a
+  // state read does: the request's manager open is the second one.
+  void RefuseForTheRequest(const std::string& what);
 
   std::vector<Call> calls;
   // The filters and budget of the last enumeration.
