@@ -1,28 +1,14 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
 
-#include "app/message_box.h"
 #include "settings/settings.h"
 
 namespace Application {
 namespace {
-QString title;
 std::unique_ptr<QWidget> mainForm;
 }  // namespace
-
-QString DefaultTitle(const QString& executablePath) {
-  const QString name = QFileInfo(executablePath).fileName().section('.', 0, 0);
-  return name.left(1) + name.mid(1).toLower();
-}
-
-QString Title() {
-  return title.isNull() ? DefaultTitle(QCoreApplication::applicationFilePath()) : title;
-}
-
-void SetTitle(const QString& newTitle) { title = newTitle; }
 
 void Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
@@ -43,14 +29,5 @@ void DestroyForms() { mainForm.reset(); }
 void Run() { QApplication::exec(); }
 
 void Terminate() { QCoreApplication::exit(0); }
-
-QString GeneralReportText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
-  return message;
-}
-
-void ShowException(const Exception& error) {
-  ShowMessageBox(GeneralReportText(QString::fromStdString(error.Message())), Title(), BoxIconError);
-}
 
 }  // namespace Application

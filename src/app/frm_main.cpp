@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
-#include "app/message_box.h"
+#include "gui/message_box.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
 #include "service/service_state.h"
@@ -26,20 +26,21 @@ const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButto
 
 T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
     : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
-      _il_States({{0, ":/pictures/cylinder-blue.svg"},
-                  {1, ":/pictures/cylinder-grey.svg"},
-                  {2, ":/pictures/cylinder-green.svg"},
-                  {3, ":/pictures/cylinder-red.svg"}}),
-      _il_Toolbar({{0, ":/pictures/about.svg"},
-                   {8, ":/pictures/admin.svg"},
-                   {41, ":/pictures/stop.svg"},
-                   {42, ":/pictures/start.svg"},
-                   {63, ":/pictures/exit.svg"},
-                   {71, ":/pictures/options.svg"},
-                   {90, ":/pictures/info.svg"}}),
+      _il_States({{0, "cylinder-blue"},
+                  {1, "cylinder-grey"},
+                  {2, "cylinder-green"},
+                  {3, "cylinder-red"}}),
+      _il_Toolbar({{0, "about"},
+                   {8, "admin"},
+                   {41, "stop"},
+                   {42, "start"},
+                   {63, "exit"},
+                   {71, "options"},
+                   {90, "info"}}),
       _fp_main(this, std::move(placementFile), "T_frm_main"),
       platform_(platform) {
   setupUi(this);
+  setWindowIcon(_il_States.Picture(0));
   _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
   BindActionPictures();
   BuildToolbar();

@@ -8,7 +8,10 @@
 // them. Indexes without a picture give a null icon.
 class ImageList {
  public:
-  ImageList(std::initializer_list<std::pair<int, QString>> resources);
+  // Each picture is named as its rendered files are (":/pictures/NAME-*").
+  ImageList(std::initializer_list<std::pair<int, QString>> pictures);
+
+  static QIcon LoadPicture(const QString& name);
 
   QIcon Picture(int index) const { return pictures_.value(index); }
   bool HasPicture(int index) const { return pictures_.contains(index); }

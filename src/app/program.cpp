@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "app/busy_waiting.h"
 #include "app/frm_main.h"
-#include "app/message_box.h"
+#include "gui/message_box.h"
 #include "platform/instance_guard.h"
 #include "platform/system.h"
 #include "settings/settings.h"

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "app/application.h"
-#include "dialogs/screen_centre.h"
+#include "gui/error_report.h"
+#include "gui/screen_centre.h"
 
 T_frm_about::T_frm_about(platform::ShellOpener& shell) : shell_(shell) {
   setupUi(this);

@@ -1,7 +1,7 @@
 #include "dialogs/frm_options.h"
 
-#include "app/application.h"
-#include "dialogs/screen_centre.h"
+#include "gui/error_report.h"
+#include "gui/screen_centre.h"
 #include "service/service_list.h"
 #include "settings/settings.h"
 

@@ -1,6 +1,6 @@
-#include "app/message_box.h"
+#include "gui/message_box.h"
 
-#include "app/application.h"
+#include "gui/application_title.h"
 
 #include <QApplication>
 #include <QMessageBox>
