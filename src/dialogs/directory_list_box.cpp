@@ -10,7 +10,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   SetDirectory(QDir::currentPath());
 }
 
-QString DirectoryListBox::PathOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toString(); }
+QString DirectoryListBox::Directory() const { return QDir::toNativeSeparators(directory_); }
+
+QString DirectoryListBox::PathOf(const QListWidgetItem* item) {
+  return QDir::toNativeSeparators(item->data(Qt::UserRole).toString());
+}
 
 void DirectoryListBox::SetDirectory(const QString& path) {
   const QString folder = QDir::cleanPath(QDir(path).absolutePath());
@@ -18,7 +22,7 @@ void DirectoryListBox::SetDirectory(const QString& path) {
   directory_ = folder;
   Fill();
   if (files_) files_->SetDirectory(directory_);
-  emit DirectoryChanged(directory_);
+  emit DirectoryChanged(Directory());
 }
 
 void DirectoryListBox::SetFileList(FileListBox* files) {

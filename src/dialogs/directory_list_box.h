@@ -13,7 +13,8 @@ class DirectoryListBox : public QListWidget {
  public:
   explicit DirectoryListBox(QWidget* parent = nullptr);
 
-  QString Directory() const { return directory_; }
+  // Paths come in either spelling and go out in the platform's own.
+  QString Directory() const;
   void SetDirectory(const QString& path);
   void SetFileList(FileListBox* files);
   // The folder a line stands for.
@@ -25,6 +26,6 @@ class DirectoryListBox : public QListWidget {
  private:
   void Fill();
 
-  QString directory_;
+  QString directory_;  // in Qt's "/" form, as every path inside the pickers
   FileListBox* files_ = nullptr;
 };

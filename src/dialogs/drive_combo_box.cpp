@@ -12,9 +12,9 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   roots << QDir::rootPath();
   roots.removeDuplicates();
   roots.sort(Qt::CaseInsensitive);
-  addItems(roots);
+  for (const QString& root : roots) addItem(QDir::toNativeSeparators(root), root);
   connect(this, &QComboBox::activated, this, [this](int index) {
-    if (folders_) folders_->SetDirectory(itemText(index));
+    if (folders_) folders_->SetDirectory(itemData(index).toString());
   });
 }
 
@@ -25,13 +25,14 @@ void DriveComboBox::SetDirList(DirectoryListBox* folders) {
 }
 
 QString DriveComboBox::DriveOf(const QString& path) const {
+  const QString target = QDir::fromNativeSeparators(path);
   QString best;
   for (int i = 0; i < count(); ++i) {
-    const QString root = itemText(i);
-    const bool holds = path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+    const QString root = itemData(i).toString();
+    const bool holds = target == root || target.startsWith(root.endsWith('/') ? root : root + '/');
     if (holds && root.size() > best.size()) best = root;
   }
-  return best;
+  return QDir::toNativeSeparators(best);
 }
 
 void DriveComboBox::ShowDriveOf(const QString& path) { setCurrentIndex(findText(DriveOf(path))); }

@@ -4,15 +4,17 @@
 
 class DirectoryListBox;
 
-// The drives present: on Linux the root of the file system and the mounted
-// volumes. It shows the linked folder list's drive, and choosing a drive
-// moves the folder list to that drive's root.
+// The drives present: the drive letters on Windows, the root of the file
+// system and the mounted volumes on Linux, each spelt the platform's way. It
+// shows the linked folder list's drive, and choosing a drive moves the folder
+// list to that drive's root.
 class DriveComboBox : public QComboBox {
  public:
   explicit DriveComboBox(QWidget* parent = nullptr);
 
   void SetDirList(DirectoryListBox* folders);
-  // The drive a path lies on: the longest drive root that holds it.
+  // The drive a path (of either spelling) lies on, as the box shows it: the
+  // longest drive root that holds it.
   QString DriveOf(const QString& path) const;
 
  private:

@@ -22,9 +22,11 @@ void FileListBox::SetMask(const QString& mask) {
   Fill();
 }
 
+QString FileListBox::Directory() const { return QDir::toNativeSeparators(directory_); }
+
 QString FileListBox::FileName() const {
   const auto selected = selectedItems();
-  return selected.isEmpty() ? QString() : JoinPath(directory_, selected.front()->text());
+  return selected.isEmpty() ? QString() : QDir::toNativeSeparators(JoinPath(directory_, selected.front()->text()));
 }
 
 void FileListBox::SetFileEdit(QLineEdit* edit) {
@@ -55,7 +57,7 @@ void FileListBox::MoveTo(const QString& folder) {
 }
 
 void FileListBox::ApplyFilePath(const QString& path) {
-  if (path.isEmpty() || path.compare(FileName(), Qt::CaseInsensitive) == 0) return;
+  if (path.isEmpty() || QDir::toNativeSeparators(path).compare(FileName(), Qt::CaseInsensitive) == 0) return;
   const QFileInfo target(path);
   if (target.isDir()) {
     MoveTo(target.absoluteFilePath());

@@ -13,7 +13,8 @@ class FileListBox : public QListWidget {
  public:
   explicit FileListBox(QWidget* parent = nullptr);
 
-  QString Directory() const { return directory_; }
+  // Paths come in either spelling and go out in the platform's own.
+  QString Directory() const;
   // Both read the list anew, and no file is selected after.
   void SetDirectory(const QString& path);
   QString Mask() const { return mask_; }
@@ -35,7 +36,7 @@ class FileListBox : public QListWidget {
   void ShowInEdit();
   void MoveTo(const QString& folder);
 
-  QString directory_;
+  QString directory_;  // in Qt's "/" form
   QString mask_ = "*.exe";
   QLineEdit* edit_ = nullptr;
   DirectoryListBox* folders_ = nullptr;

@@ -1,6 +1,5 @@
 #include "dialogs/file_mask.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 bool MatchesMask(const QString& name, const QString& mask) {
@@ -11,6 +10,5 @@ bool MatchesMask(const QString& name, const QString& mask) {
 }
 
 QString JoinPath(const QString& folder, const QString& name) {
-  const QString separator = QDir::separator();
-  return folder.endsWith(separator) || folder.endsWith('/') ? folder + name : folder + separator + name;
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }

@@ -6,6 +6,6 @@
 // "*.*" matches every name, with or without a dot, as file dialogs have it.
 bool MatchesMask(const QString& name, const QString& mask);
 
-// A folder and a name joined by one separator, also when the folder is a
-// root that ends with one already.
+// A folder and a name, both in Qt's "/" form, joined by one "/", also when
+// the folder is a root that ends with one already.
 QString JoinPath(const QString& folder, const QString& name);

@@ -10,9 +10,10 @@
 #include "app/application.h"
 #include "platform/executable_folder.h"
 #include "settings/settings.h"
-#include "support/qt_printers.h"
 #include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
+#include "support/new_file_text.h"
+#include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenOnCloseAndRestoredOnShow) {
     window.show();
     window.move(150, 120);
     window.close();
-    EXPECT_EQ(Placement(), "[T_frm_main]\nLeft=150\nTop=120\n");
+    EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=150\nTop=120\n"));
   }
   T_frm_main window(fake.Bundle(), placementFile);
   window.show();
@@ -178,7 +179,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
     window.hide();
     EXPECT_FALSE(std::filesystem::exists(placementFile.toStdString())) << "hiding does not write";
   }
-  EXPECT_EQ(Placement(), "[T_frm_main]\nLeft=40\nTop=50\n");
+  EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=40\nTop=50\n"));
 
   {
     T_frm_main window(fake.Bundle(), placementFile);
@@ -187,7 +188,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
     window.close();
     window.move(80, 90);
   }
-  EXPECT_EQ(Placement(), "[T_frm_main]\nLeft=60\nTop=70\n") << "written on close, so not again at the end";
+  EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=60\nTop=70\n")) << "written on close, so not again at the end";
 }
 
 TEST_F(MainWindowTest, PlacementWriteFailureGoesToTheGeneralReport) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStorageInfo>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "support/case_name.h"
 #include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
+#include "support/new_file_text.h"
 #include "support/qt_printers.h"
 #include "support/temp_folder.h"
 
@@ -46,10 +48,13 @@ void DoubleClickFolder(DirectoryListBox* folders, const QString& path) {
     QListWidgetItem* line = folders->item(i);
     if (DirectoryListBox::PathOf(line) != path) continue;
     folders->scrollToItem(line);
-    // Through the window, so that the two clicks make a double-click as a
-    // person's do.
-    const QPoint at = folders->viewport()->mapTo(folders->window(), folders->visualItemRect(line).center());
-    QTest::mouseDClick(folders->window()->windowHandle(), Qt::LeftButton, {}, at);
+    // The events of a person's double-click: press, release, double-click,
+    // release. (Through the window, the offscreen platform of the Windows
+    // build delivers none of them.)
+    const QPoint at = folders->visualItemRect(line).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(folders->viewport(), Qt::LeftButton, {}, at);
     return;
   }
   ADD_FAILURE() << "no line for " << path.toStdString();
@@ -127,7 +132,7 @@ TEST_F(OptionsTest, OkWithoutAPickStoresNotSetAndAnEmptyPath) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(ServiceName, "N/A");
   EXPECT_EQ(AdminPath, "");
-  EXPECT_EQ(ReadFile(settingsFile), "[service]\nname=N/A\n[admin]\npath=\n");
+  EXPECT_EQ(ReadFile(settingsFile), NewFileText("[service]\nname=N/A\n[admin]\npath=\n"));
 }
 
 TEST_F(OptionsTest, PicksAreStoredInMemoryAndInTheFile) {
@@ -139,7 +144,7 @@ TEST_F(OptionsTest, PicksAreStoredInMemoryAndInTheFile) {
   QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
   EXPECT_EQ(ServiceName, "mariadb");
   EXPECT_EQ(AdminPath, tools.File("other.exe"));
-  EXPECT_EQ(ReadFile(settingsFile), "[service]\nname=mariadb\n[admin]\npath=" + tools.File("other.exe") + "\n");
+  EXPECT_EQ(ReadFile(settingsFile), NewFileText("[service]\nname=mariadb\n[admin]\npath=" + tools.File("other.exe") + "\n"));
 }
 
 TEST_F(OptionsTest, PickersOpenOnAnExecutableWithItSelected) {
@@ -150,7 +155,10 @@ TEST_F(OptionsTest, PickersOpenOnAnExecutableWithItSelected) {
   EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"other.exe", "tool.exe"}));
   EXPECT_EQ(Selected(dialog->_flb_Files), "tool.exe");
   EXPECT_EQ(dialog->_edt_File->text(), "tool.exe");
-  EXPECT_EQ(dialog->_dcb_Drives->currentText(), dialog->_dcb_Drives->DriveOf(Q(tools.Path().string())));
+  // The drive as the system names it, spelt as the platform spells it.
+  const QString drive = QDir::toNativeSeparators(QStorageInfo(Q(tools.Path().string())).rootPath());
+  EXPECT_FALSE(drive.isEmpty());
+  EXPECT_EQ(dialog->_dcb_Drives->currentText(), drive);
   dialog->OKBtn->click();
   EXPECT_EQ(AdminPath, tools.File("tool.exe"));
 }
@@ -179,8 +187,8 @@ TEST_F(OptionsTest, APathThatNamesNothingLeavesThePickersAtTheCurrentFolder) {
   for (const std::string path : {"N/A", "", "/nonexistent/tool.exe"}) {
     AdminPath = path;
     const auto dialog = Open();
-    EXPECT_EQ(dialog->_dlb_Folders->Directory(), QDir::currentPath()) << path;
-    EXPECT_EQ(dialog->_flb_Files->Directory(), QDir::currentPath()) << path;
+    EXPECT_EQ(dialog->_dlb_Folders->Directory(), QDir::toNativeSeparators(QDir::currentPath())) << path;
+    EXPECT_EQ(dialog->_flb_Files->Directory(), QDir::toNativeSeparators(QDir::currentPath())) << path;
     EXPECT_EQ(dialog->_edt_File->text(), "*.exe") << path;
   }
 }
@@ -208,15 +216,17 @@ TEST_F(OptionsTest, DoubleClickingAFolderEntersIt) {
   EXPECT_EQ(dialog->_dlb_Folders->Directory(), sub);
   EXPECT_EQ(Entries(dialog->_flb_Files), QStringList{"inner.exe"});
   EXPECT_EQ(dialog->_edt_File->text(), "*.exe");
-  DoubleClickFolder(dialog->_dlb_Folders, QDir::rootPath());
-  EXPECT_EQ(dialog->_dlb_Folders->Directory(), QDir::rootPath());
-  EXPECT_EQ(DirectoryListBox::PathOf(dialog->_dlb_Folders->item(0)), QDir::rootPath());
+  const QString root = QDir::toNativeSeparators(QDir::rootPath());
+  DoubleClickFolder(dialog->_dlb_Folders, root);
+  EXPECT_EQ(dialog->_dlb_Folders->Directory(), root);
+  EXPECT_EQ(DirectoryListBox::PathOf(dialog->_dlb_Folders->item(0)), root);
 }
 
 TEST(FilePathTest, OneSeparatorBetweenFolderAndName) {
   EXPECT_EQ(JoinPath("/", "tool"), "/tool");
   EXPECT_EQ(JoinPath("/opt", "tool"), "/opt/tool");
   EXPECT_EQ(JoinPath("/opt/", "tool"), "/opt/tool");
+  EXPECT_EQ(JoinPath("C:/", "tool.exe"), "C:/tool.exe");
 }
 
 TEST(FilePathTest, MasksIgnoreCaseAndAllFilesMatchesNamesWithoutADot) {
