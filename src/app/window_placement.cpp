@@ -22,9 +22,10 @@ WindowPlacement::~WindowPlacement() {
   if (!storedSinceShown_) Application::HandleEvent([this] { Store(); });
 }
 
+// Spelt the platform's way, since a failed write names it to the user.
 QString WindowPlacement::DefaultFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-         "/window-placement.ini";
+  return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                  "/window-placement.ini");
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {

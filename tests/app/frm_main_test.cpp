@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -78,6 +79,22 @@ TEST_F(MainWindowTest, EachActionShowsItsCaptionAndPicture) {
         << expected[i].name;
     EXPECT_FALSE(action->icon().pixmap(22, 20).isNull()) << expected[i].name;
     EXPECT_TRUE(action->shortcut().isEmpty()) << expected[i].name;
+  }
+}
+
+// The pictures are bitmaps rendered at build time, at each size they are
+// shown at and twice that, so that none is scaled on screen.
+TEST_F(MainWindowTest, PicturesComeInTheSizesTheyAreShownAt) {
+  T_frm_main window(fake.Bundle(), placementFile);
+  for (int state = 0; state < 4; ++state) {
+    const auto sizes = window._il_States.Picture(state).availableSizes();
+    for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(64, 64)})
+      EXPECT_TRUE(sizes.contains(size)) << "state picture " << state << " at " << size.width();
+  }
+  for (const int index : {0, 8, 41, 42, 63, 71, 90}) {
+    const auto sizes = window._il_Toolbar.Picture(index).availableSizes();
+    for (const QSize size : {QSize(16, 15), QSize(22, 20), QSize(44, 40)})
+      EXPECT_TRUE(sizes.contains(size)) << "toolbar picture " << index << " at " << size.width();
   }
 }
 
@@ -189,6 +206,14 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
     window.move(80, 90);
   }
   EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=60\nTop=70\n")) << "written on close, so not again at the end";
+}
+
+// A failed write names the file, so it is spelt as the user's system spells
+// paths.
+TEST(WindowPlacementTest, TheDefaultFileIsSpeltThePlatformsWay) {
+  const QString file = WindowPlacement::DefaultFile();
+  EXPECT_TRUE(file.endsWith(QDir::toNativeSeparators("/kestrivane/window-placement.ini"))) << file.toStdString();
+  EXPECT_EQ(file, QDir::toNativeSeparators(file));
 }
 
 TEST_F(MainWindowTest, PlacementWriteFailureGoesToTheGeneralReport) {
