@@ -24,6 +24,13 @@ void WhenNewDialog(QWidget* before, std::function<void(QDialog*)> step) {
   poll->start(10);
 }
 
+int VisibleDialogs() {
+  int count = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<QDialog*>(window) && window->isVisible()) ++count;
+  return count;
+}
+
 class DialogCommandsTest : public testing::Test {
  protected:
   WindowOnFakes on;
@@ -37,7 +44,7 @@ class DialogCommandsTest : public testing::Test {
       first = d;
       WhenNewDialog(first, [&](QDialog* d2) {
         second = d2;
-        twoDialogs = first && first->isVisible() && second != first;
+        twoDialogs = first && first->isVisible() && second->isVisible() && VisibleDialogs() == 2;
         close(second);
       });
       fromTray->trigger();  // runs until the second dialog closes

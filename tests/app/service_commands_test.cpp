@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
@@ -113,13 +114,17 @@ TEST_F(CommandsTest, AdminHandsThePathToTheShellAndShowsNothing) {
   WriteFile(executable, "#!/bin/sh\n");
   const std::string plain = folder.File("notes.txt");
   WriteFile(plain, "notes");
-  for (const std::string& path : {executable, plain, std::string("N/A"), folder.File("missing")}) {
+  const std::string paths[] = {executable, plain, "N/A", folder.File("missing")};
+  SeenBox seen[std::size(paths)];  // outlives the watchers' reads
+  for (std::size_t i = 0; i < std::size(paths); ++i) {
     fake.shell.opened.clear();
-    AdminPath = path;
+    AdminPath = paths[i];
+    AnswerNextBox(&seen[i]);  // a box would be answered and read, not waited for
     window->_a_admin->trigger();
-    EXPECT_EQ(fake.shell.opened, std::vector<std::string>{path});
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << path;
+    QTest::qWait(100);
+    EXPECT_EQ(fake.shell.opened, std::vector<std::string>{paths[i]});
+    EXPECT_TRUE(seen[i].caption.isNull()) << "Admin showed a box for " << paths[i] << ": "
+                                          << seen[i].text.toStdString();
   }
 }
 

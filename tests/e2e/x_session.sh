@@ -94,13 +94,16 @@ has_balloon() {
 }
 
 # The colour that stands out in window $1's picture: red, green, blue, or
-# grey when no channel does.
+# grey when no channel does; "none", which no check expects, when the
+# capture fails.
 dominant_colour() {
-  local r g b
+  local r g b average
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
-  read -r r g b < <(timeout 10 import -window "$1" png:- |
-    convert - -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:)
+  average=$(timeout 10 import -window "$1" png:- 2>/dev/null |
+    convert - -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info: 2>/dev/null) || true
+  [[ $average =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]] || { echo none; return; }
+  read -r r g b <<<"$average"
   local max=$r min=$r
   for c in $g $b; do ((c > max)) && max=$c; ((c < min)) && min=$c; done
   if ((max - min < 25)); then echo grey

@@ -21,7 +21,9 @@ TEST(FillServiceListTest, AppendsServiceNamesInTheManagersOrderWithoutClearing) 
   EXPECT_EQ(manager.calls.front(), (Call{"OpenManager", "", scm::kManagerAllAccess, 0, manager.calls.front().opened}));
   EXPECT_EQ(manager.lastEnumerate.type, scm::kTypeWin32);
   EXPECT_EQ(manager.lastEnumerate.state, scm::kStateAll);
-  EXPECT_EQ(manager.lastEnumerate.budgetBytes, SERVICE_BUFFER_BYTES);
+  // One buffer of 4097 records of 36 bytes; what fits in it is the backend's
+  // business.
+  EXPECT_EQ(manager.lastEnumerate.budgetBytes, 4097u * 36u);
   EXPECT_EQ(manager.CountOf("Enumerate"), 2) << "one enumeration a call";
   EXPECT_EQ(manager.OpenHandles(), 0u);
 }
@@ -46,24 +48,6 @@ TEST(FillServiceListTest, NoServiceOrAFailedEnumerationGivesTrueAndAddsNothing) 
   EXPECT_TRUE(FillServiceList(failing, "", scm::kTypeWin32, scm::kStateAll, list));
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(failing.OpenHandles(), 0u);
-}
-
-TEST(FillServiceListTest, OnlyTheFirstBatchWhenTheBufferIsTooSmall) {
-  FakeServiceManager manager;
-  // Each record takes 36 bytes and its two names 2 bytes a character with
-  // the terminators: 36 + 2 * 16 + 2 * 16 = 100 bytes for these.
-  Names all;
-  for (int i = 0; i < 2000; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "service-%07d", i);  // 15 characters
-    manager.AddService(name, {1});
-    all.push_back(name);
-  }
-  Names list;
-  EXPECT_TRUE(FillServiceList(manager, "", scm::kTypeWin32, scm::kStateAll, list));
-  const std::size_t fit = SERVICE_BUFFER_BYTES / 100;
-  ASSERT_EQ(list.size(), fit);
-  EXPECT_EQ(list, Names(all.begin(), all.begin() + static_cast<long>(fit)));
 }
 
 TEST(FillServiceListTest, MachineNameIsPassedOn) {

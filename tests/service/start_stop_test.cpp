@@ -108,7 +108,7 @@ TEST(StartStopTest, StartSendsOneRequestThenSleepsBeforeEachRead) {
                                               "QueryStatus", "Cursor"}));
   for (const auto& c : manager.calls) {
     if (c.what == "Sleep") {
-      EXPECT_EQ(c.value, POLL_INTERVAL_MS);
+      EXPECT_EQ(c.value, 1000u) << "one second before each read";
     }
   }
 }
@@ -143,7 +143,7 @@ TEST(StartStopTest, RequestHandlesUseTheirAccessAndOutliveTheWait) {
 
     const auto closeService = std::find(c.begin(), c.end(), Call{"Close", "pg", 0, openService->opened});
     const auto closeManager = std::find(c.begin(), c.end(), Call{"Close", "", 0, openService->handle});
-    const auto lastSleep = std::find(c.rbegin(), c.rend(), Call{"Sleep", "", POLL_INTERVAL_MS}).base() - 1;
+    const auto lastSleep = std::find_if(c.rbegin(), c.rend(), [](const Call& x) { return x.what == "Sleep"; }).base() - 1;
     const auto cursorBack = std::find(c.begin(), c.end(), Call{"Cursor", "Default"});
     EXPECT_LT(lastSleep, closeService) << "the request's handles stay open during the wait";
     EXPECT_LT(closeService, closeManager);

@@ -1,5 +1,6 @@
 // Settings in a folder the user may not write, on POSIX systems.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 
 namespace {
 
-
 TEST_F(SettingsTest, SaveInAnUnwritableFolderRaisesAndKeepsTheValues) {
   WriteFile(file, "[service]\nname=old\n");
+  // The user may write the file itself; only the folder refuses.
+  ASSERT_EQ(::chown(file.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
   const int result = RunAsOrdinaryUser([&] {
     ServiceName = "new";
