@@ -109,4 +109,21 @@ TEST(WithValueTest, WrittenValueReadsBack) {
   EXPECT_EQ(FindValue(text, "admin", "path"), "/opt/pg admin/pgadmin4");
 }
 
+// Names match whatever the letter case, for every letter, in the file and
+// in the call alike; other characters are not folded.
+TEST(IniLetterCaseTest, EveryAsciiLetterMatchesItsOtherCaseBothWays) {
+  for (char lower = 'a'; lower <= 'z'; ++lower) {
+    const char upper = static_cast<char>(lower - 'a' + 'A');
+    const std::string small(1, lower), capital(1, upper);
+    for (const auto& [inFile, asked] : {std::pair{small, capital}, std::pair{capital, small}}) {
+      const std::string text = "[s" + inFile + "]\nk" + inFile + "=v\n";
+      EXPECT_EQ(FindValue(text, "s" + asked, "k" + asked), "v") << inFile << " asked as " << asked;
+      EXPECT_EQ(WithValue(text, "s" + asked, "k" + asked, "w", "\n"), "[s" + inFile + "]\nk" + inFile + "=w\n")
+          << inFile << " written as " << asked;
+    }
+  }
+  EXPECT_EQ(FindValue("[s@]\nk=v\n", "s`", "k"), std::nullopt) << "@ and ` are not letters";
+  EXPECT_EQ(FindValue("[s[]\nk=v\n", "s{", "k"), std::nullopt) << "[ and { are not letters";
+}
+
 }  // namespace

@@ -69,8 +69,11 @@ TEST_F(InstanceGuardTest, UnsafeFolderOrFileIsRefused) {
   fs::remove(folder);
 
   fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::others_all);
-  EXPECT_EQ(StartProbe(noRuntime)->ReadLine(), "unavailable") << "folder writable by others";
+  for (const auto& [writers, who] : {std::pair{fs::perms::group_write, "the group"},
+                                     std::pair{fs::perms::others_write, "others"}}) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec | writers);
+    EXPECT_EQ(StartProbe(noRuntime)->ReadLine(), "unavailable") << "folder writable by " << who;
+  }
   fs::permissions(folder, fs::perms::owner_all);
 
   fs::create_symlink(elsewhere.File("target"), folder / "kestrivane");
