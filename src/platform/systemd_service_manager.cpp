@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/systemd_states.h"
+
 namespace platform {
 namespace {
 
@@ -46,18 +48,6 @@ std::string UnitProperty(sd_bus* bus, const std::string& path, const char* prope
   std::string result(value);
   free(value);
   return result;
-}
-
-// The state codes of the Windows service manager for systemd's states.
-std::uint32_t StateCode(const std::string& active, const std::string& freezer) {
-  if (freezer == "frozen") return 7;    // paused
-  if (freezer == "freezing") return 6;  // pause pending
-  if (freezer == "thawing") return 5;   // continue pending
-  if (active == "active" || active == "reloading") return 4;
-  if (active == "inactive" || active == "failed") return 1;
-  if (active == "activating") return 2;
-  if (active == "deactivating") return 3;
-  return 0;
 }
 
 bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
@@ -203,7 +193,7 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   // Only a running unit can be frozen; a stopped one costs one call less.
   const std::string active = UnitProperty(bus, unit->path, "ActiveState");
   const bool mayBeFrozen = active == "active" || active == "reloading";
-  const std::uint32_t code = StateCode(active, mayBeFrozen ? UnitProperty(bus, unit->path, "FreezerState") : "");
+  const std::uint32_t code = SystemdStateCode(active, mayBeFrozen ? UnitProperty(bus, unit->path, "FreezerState") : "");
   if (code == 0) return false;
   status.currentState = code;
   return true;

@@ -34,6 +34,9 @@ class SystemdServiceManager : public ServiceManager {
                                      std::size_t budgetBytes) override;
   void Close(Handle handle) override;
 
+  // The handles open now, so that tests can see that every one was closed.
+  std::size_t OpenHandles() const { return managers_.size() + units_.size(); }
+
  private:
   struct BusClose {
     void operator()(sd_bus* bus) const;

@@ -28,7 +28,7 @@ class SystemdTest : public testing::Test {
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
     sandbox.Reset({"kv-sleeper.service", "kv-postgresql.service", "kv-slow-start.service", "kv-slow-stop.service",
-                   "kv-fails.service"});
+                   "kv-fails.service", "kv-slow-reload.service"});
   }
 
   ServiceState State(const std::string& name) { return GetServiceState(manager, name); }
@@ -56,6 +56,30 @@ TEST_F(SystemdTest, StatesFollowTheUnits) {
   sandbox.Call("StartUnit", "kv-fails.service");
   ASSERT_TRUE(sandbox.WaitForState("kv-fails.service", "failed"));
   EXPECT_EQ(State("kv-fails"), SERVICE_STOPPED);
+}
+
+TEST_F(SystemdTest, AReloadingUnitRuns) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-slow-reload.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-slow-reload.service", "active"));
+  ASSERT_TRUE(sandbox.Call("ReloadUnit", "kv-slow-reload.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-slow-reload.service", "reloading"));
+  EXPECT_EQ(State("kv-slow-reload"), SERVICE_RUNNING);
+}
+
+// Every path of the operations closes what it opened, in the backend itself.
+TEST_F(SystemdTest, ManyRoundsLeaveNoHandleOpen) {
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  for (int round = 0; round < 500; ++round) {
+    EXPECT_EQ(State("kv-sleeper"), SERVICE_RUNNING);
+    EXPECT_EQ(State("kv-missing"), STATE_ERROR);
+  }
+  Names list;
+  EXPECT_TRUE(FillServiceList(manager, "", scm::kTypeWin32, scm::kStateAll, list));
+  RealWaiting waiting;
+  EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-sleeper"), SERVICE_RUNNING) << "already running";
+  EXPECT_EQ(StopServiceAndWait(manager, waiting, "kv-sleeper"), SERVICE_STOPPED);
+  EXPECT_EQ(manager.OpenHandles(), 0u);
 }
 
 TEST_F(SystemdTest, FrozenUnitIsPaused) {

@@ -54,7 +54,7 @@ std::string SystemdSandbox::Run(const std::string& command) const {
 }
 
 bool SystemdSandbox::Call(const std::string& method, const std::string& unit) const {
-  const bool withMode = method == "StartUnit" || method == "StopUnit" || method == "RestartUnit";
+  const bool withMode = method == "StartUnit" || method == "StopUnit" || method == "RestartUnit" || method == "ReloadUnit";
   const std::string signature = withMode ? "ss" : method == "KillUnit" ? "ssi" : "s";
   const std::string mode = withMode ? " replace" : method == "KillUnit" ? " all 9" : "";
   return std::system(("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
