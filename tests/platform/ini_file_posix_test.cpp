@@ -22,6 +22,14 @@ constexpr char kOld[] = "; kept by hand\n[service]\nname=old\n";
 
 class IniFilePosixTest : public IniFileTest {
  protected:
+  // The names in the file's folder, hidden ones included.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
   // Gives the folder and the file to the ordinary user.
   void HandOver(mode_t fileMode, mode_t folderMode) {
     ASSERT_EQ(::chown(folder.Path().c_str(), OrdinaryUid(), OrdinaryGid()), 0);
@@ -86,6 +94,9 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
     });
     EXPECT_EQ(result, dies ? -1 : 0) << (dies ? "killed" : "failed");
     EXPECT_EQ(ReadFile(path), kOld) << (dies ? "killed" : "failed");
+    // A write that dies may leave its new file behind; one that fails
+    // removes it.
+    if (!dies) EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
   }
 }
 
