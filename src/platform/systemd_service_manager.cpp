@@ -192,8 +192,8 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   if (!bus) return false;
   // Only a running unit can be frozen; a stopped one costs one call less.
   const std::string active = UnitProperty(bus, unit->path, "ActiveState");
-  const bool mayBeFrozen = active == "active" || active == "reloading";
-  const std::uint32_t code = SystemdStateCode(active, mayBeFrozen ? UnitProperty(bus, unit->path, "FreezerState") : "");
+  const std::string freezer = SystemdUnitRuns(active) ? UnitProperty(bus, unit->path, "FreezerState") : "";
+  const std::uint32_t code = SystemdStateCode(active, freezer);
   if (code == 0) return false;
   status.currentState = code;
   return true;
