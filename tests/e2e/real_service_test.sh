@@ -18,7 +18,7 @@ wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 
 echo "the icon follows the unit, changed from outside"
-wait_until 5 icon_is red || fail "not red for a stopped unit"
+wait_until 5 icon_is red || fail "not red for a stopped unit, but $(icon_colour_of "$kestrivane")"
 unit StartUnit kv-postgresql.service
 wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
 wait_until 2 icon_is green || fail "not green within two seconds of the unit becoming active"

@@ -93,24 +93,29 @@ has_balloon() {
   return 1
 }
 
-# The colour that stands out in window $1's picture: red, green, blue, or
-# grey when no channel does; "none", which no check expects, when the
-# capture fails.
+# The colour of the picture in window $1: red, green or blue when pixels of
+# that hue stand out, grey when none does; "none", which no check expects,
+# when the capture fails. Only strongly coloured pixels count, so that the
+# tray's background, or the edge of a balloon over the icon, cannot tip it.
 dominant_colour() {
-  local r g b average
+  local pixels
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
-  average=$(timeout 10 import -window "$1" png:- 2>/dev/null |
-    convert - -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info: 2>/dev/null) || true
-  [[ $average =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]] || { echo none; return; }
-  read -r r g b <<<"$average"
-  local max=$r min=$r
-  for c in $g $b; do ((c > max)) && max=$c; ((c < min)) && min=$c; done
-  if ((max - min < 25)); then echo grey
-  elif ((max == r)); then echo red
-  elif ((max == g)); then echo green
-  else echo blue
-  fi
+  pixels=$(timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null) || true
+  grep -q '^0,0: (' <<<"$pixels" || { echo none; return; }
+  awk -F'[(),]+' '/^[0-9]+,[0-9]+: \(/ {
+      all++; r = $3; g = $4; b = $5
+      if (r - (g > b ? g : b) > 60) red++
+      else if (g - (r > b ? r : b) > 60) green++
+      else if (b - (r > g ? r : g) > 60) blue++
+    }
+    END {
+      best = "grey"; most = all / 20  # a twentieth of the window at least
+      if (red > most) { best = "red"; most = red }
+      if (green > most) { best = "green"; most = green }
+      if (blue > most) best = "blue"
+      print best
+    }' <<<"$pixels"
 }
 
 has_docked_icon() { docked_icon_of "$1" >/dev/null; }
