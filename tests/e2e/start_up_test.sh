@@ -26,10 +26,11 @@ wait "$early" || true
 start "$program"
 first=$last_pid
 wait_until 10 has_docked_icon "$first" || fail "no tray icon"
-# Blue until the first tick, a second after start, reads a state.
-[ "$(dominant_colour "$(docked_icon_of "$first")")" = blue ] || fail "the tray icon is not blue at start"
-wait_until 5 has_balloon "$first" || fail "no start-up balloon"
+# Blue until the first tick, a second after start, reads a state; a docked
+# icon may take a moment to be drawn.
 icon_is() { [ "$(dominant_colour "$(docked_icon_of "$first")")" = "$1" ]; }
+wait_until 0.7 icon_is blue || fail "the tray icon is not blue at start, but $(dominant_colour "$(docked_icon_of "$first")")"
+wait_until 5 has_balloon "$first" || fail "no start-up balloon"
 wait_until 5 icon_is grey || fail "the icon did not turn grey for a service it cannot read"
 for w in $(visible_windows "$first"); do
   [ "$(width_of "$w")" != 311 ] || fail "the main window is shown at start-up"

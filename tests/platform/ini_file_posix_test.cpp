@@ -96,7 +96,9 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadFile(path), kOld) << (dies ? "killed" : "failed");
     // A write that dies may leave its new file behind; one that fails
     // removes it.
-    if (!dies) EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
+    if (!dies) {
+      EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
+    }
   }
 }
 

@@ -23,7 +23,9 @@ void Read(QMessageBox* box, SeenBox* seen) {
 }  // namespace
 
 void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton button) {
-  auto* poll = new QTimer;
+  // The application owns the watch, so that one still waiting when a test
+  // ends goes with it.
+  auto* poll = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   QObject::connect(poll, &QTimer::timeout, [=] {
