@@ -43,8 +43,9 @@ start_x_server() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
+# Options given go after trayer's usual ones, so that they win.
 start_tray_host() {
-  start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true
+  start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true "$@"
   tray_pid=$last_pid
 }
 
