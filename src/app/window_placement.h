@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // Remembers where a window stood, in a section of an INI file of its own:
-// each time the window is shown it moves to the stored position, and it
+// each time the window is shown it moves to the stored position (brought
+// fully onto the nearest screen when it lies off every screen), and it
 // stores its position when a close request reaches it and, if not stored since
 // it was last shown, when the placement is destroyed. Nothing is stored
 // before the window has been shown once. A failed write goes to the general
@@ -27,6 +28,7 @@ class WindowPlacement : public QObject {
  private:
   void Restore();
   void Store();
+  QRect OnNearestScreen(QRect inside) const;
 
   QWidget* window_;
   QString file_;

@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -18,6 +19,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+// Puts the window's inside, the part below its frame, at `corner`.
+void PlaceInside(QWidget& window, QPoint corner) { window.setGeometry(QRect(corner, window.size())); }
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -170,17 +174,29 @@ TEST_F(MainWindowTest, PlacementIsWrittenOnCloseAndRestoredOnShow) {
   {
     T_frm_main window(fake.Bundle(), placementFile);
     window.show();
-    window.move(150, 120);
+    PlaceInside(window, {150, 120});
     window.close();
     EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=150\nTop=120\n"));
   }
   T_frm_main window(fake.Bundle(), placementFile);
   window.show();
-  EXPECT_EQ(window.pos(), QPoint(150, 120));
-  window.move(10, 20);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(150, 120));
+  PlaceInside(window, {10, 20});
   window.hide();
   window.show();
-  EXPECT_EQ(window.pos(), QPoint(150, 120)) << "each show restores the stored position";
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(150, 120)) << "each show restores the stored position";
+}
+
+// A position off every screen brings the window, frame and all, fully onto
+// the nearest one.
+TEST_F(MainWindowTest, APlacementOffEveryScreenIsBroughtBack) {
+  for (const char* stored : {"Left=-5000\nTop=99999\n", "Left=99999\nTop=-5000\n"}) {
+    WriteFile(placementFile.toStdString(), std::string("[T_frm_main]\n") + stored);
+    T_frm_main window(fake.Bundle(), placementFile);
+    window.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << stored;
+  }
 }
 
 TEST_F(MainWindowTest, NothingIsWrittenBeforeTheFirstShow) {
@@ -192,7 +208,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
   {
     T_frm_main window(fake.Bundle(), placementFile);
     window.show();
-    window.move(40, 50);
+    PlaceInside(window, {40, 50});
     window.hide();
     EXPECT_FALSE(std::filesystem::exists(placementFile.toStdString())) << "hiding does not write";
   }
@@ -201,9 +217,9 @@ TEST_F(MainWindowTest, PlacementIsWrittenAtDestructionOnlyIfDue) {
   {
     T_frm_main window(fake.Bundle(), placementFile);
     window.show();
-    window.move(60, 70);
+    PlaceInside(window, {60, 70});
     window.close();
-    window.move(80, 90);
+    PlaceInside(window, {80, 90});
   }
   EXPECT_EQ(Placement(), NewFileText("[T_frm_main]\nLeft=60\nTop=70\n")) << "written on close, so not again at the end";
 }

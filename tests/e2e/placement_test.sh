@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Where the main window comes back, with a window manager that draws a frame:
+# the close box stores the placement, and the window returns to the same
+# pixel when shown again and after each restart; a stored position off every
+# screen brings it fully back onto the screen.
+set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
+
+install_program "$1"
+placement="$work/config/kestrivane/window-placement.ini"
+start_x_server
+start_window_manager
+start_tray_host
+
+# Starts the program and waits for its icon; $kestrivane is its process.
+start_program() {
+  start "$program"
+  kestrivane=$last_pid
+  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+}
+main_window() { for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done; }
+window_shown() { [ -n "$(main_window)" ]; }
+window_hidden() { [ -z "$(main_window)" ]; }
+double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
+show_window() {
+  double_click_icon
+  wait_until 5 window_shown || fail "a double-click did not show the main window"
+  sleep 0.5  # the window manager places the frame
+}
+# The window's inside, "X Y" on the screen.
+inside_of() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ' | sed 's/ $//'; }
+stored() { sed -n 's/^Left=//p; s/^Top=//p' "$placement" | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'; }
+exit_program() {
+  open_tray_menu "$kestrivane"
+  xdotool key Up Return
+  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
+  wait "$kestrivane" || fail "Exit did not end the program with 0"
+}
+
+echo "the close box stores the placement"
+start_program
+show_window
+window=$(main_window)
+xdotool windowmove "$window" 300 200
+sleep 0.5
+place=$(inside_of "$window")
+wmctrl -i -c "$window"
+wait_until 5 window_hidden || fail "the close box did not hide the window"
+[ -f "$placement" ] || fail "the close box stored no placement"
+[ "$(stored)" = "$place" ] || fail "stored $(stored) for a window at $place"
+
+echo "shown again and after each restart, the window is where it was"
+show_window
+[ "$(inside_of "$(main_window)")" = "$place" ] || fail "shown again at $(inside_of "$(main_window)"), not $place"
+exit_program
+for run in 1 2 3; do
+  start_program
+  show_window
+  [ "$(inside_of "$(main_window)")" = "$place" ] || fail "start $run showed it at $(inside_of "$(main_window)"), not $place"
+  exit_program
+done
+
+echo "a position off every screen is brought back"
+printf '[T_frm_main]\nLeft=-5000\nTop=99999\n' >"$placement"
+start_program
+show_window
+frame=$(parent_of "$(main_window)")
+read -r x y <<<"$(inside_of "$frame")"
+width=$(width_of "$frame")
+height=$(xwininfo -id "$frame" | sed -n 's/^ *Height: //p')
+screen_size=$(xwininfo -root | sed -n 's/^ *Width: //p; s/^ *Height: //p' | tr '\n' ' ')
+read -r screen_width screen_height <<<"$screen_size"
+((x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height)) ||
+  fail "the window with its frame stands at $x,$y, ${width}x$height, off the ${screen_width}x$screen_height screen"
+exit_program
+echo "the window keeps its place across closes and restarts, and comes back onto the screen"
