@@ -17,6 +17,7 @@ start_program() {
   start "$program"
   kestrivane=$last_pid
   wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+  dismiss_balloon "$kestrivane"
 }
 main_window() { for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done; }
 window_shown() { [ -n "$(main_window)" ]; }

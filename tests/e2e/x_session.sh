@@ -94,6 +94,20 @@ has_balloon() {
   return 1
 }
 
+no_balloon() { ! has_balloon "$1"; }
+
+# Closes process $1's start-up balloon with a click, as a person would, so
+# that it no longer lies over the icon and takes the clicks meant for it.
+dismiss_balloon() {
+  local w
+  wait_until 3 has_balloon "$1" || return 0
+  for w in $(visible_windows "$1"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP &&
+      xdotool mousemove --window "$w" 20 20 click 1
+  done
+  wait_until 3 no_balloon "$1" || fail "a click did not close the balloon"
+}
+
 # The colour of the picture in window $1: red, green or blue when pixels of
 # that hue stand out, grey when none does; "none", which no check expects,
 # when the capture fails. Only strongly coloured pixels count, so that the
