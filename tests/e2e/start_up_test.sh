@@ -26,6 +26,7 @@ wait "$early" || true
 start "$program"
 first=$last_pid
 wait_until 10 has_docked_icon "$first" || fail "no tray icon"
+! tray_menu_open "$first" || fail "a tray menu is seen where none is open"
 # Blue until the first tick, a second after start, reads a state; a docked
 # icon may take a moment to be drawn.
 icon_is() { [ "$(dominant_colour "$(docked_icon_of "$first")")" = "$1" ]; }

@@ -178,8 +178,11 @@ postgres_refuses() { ! postgres_accepts; }
 
 # Whether process $1 shows a pop-up that is not a balloon: its tray menu.
 tray_menu_open() {
-  local w
+  local w root
+  root=$(printf '0x%x' "$(root_window)")
   for w in $(visible_windows "$1"); do
+    # The docked icon is override-redirect too, but lives in the tray host.
+    [ "$(printf '0x%x' "$(parent_of "$w")")" = "$root" ] || continue
     xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
       ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && return 0
   done
