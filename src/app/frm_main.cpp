@@ -40,7 +40,7 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
       _fp_main(this, std::move(placementFile), "T_frm_main"),
       platform_(platform) {
   setupUi(this);
-  setWindowIcon(_il_States.Picture(0));
+  setWindowIcon(_il_States.Picture(0));  // every size of the blue cylinder
   _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
   BindActionPictures();
   BuildToolbar();

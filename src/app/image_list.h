@@ -11,11 +11,11 @@ class ImageList {
   // Each picture is named as its rendered files are (":/pictures/NAME-*").
   ImageList(std::initializer_list<std::pair<int, QString>> pictures);
 
-  static QIcon LoadPicture(const QString& name);
-
   QIcon Picture(int index) const { return pictures_.value(index); }
   bool HasPicture(int index) const { return pictures_.contains(index); }
 
  private:
+  static QIcon LoadPicture(const QString& name);
+
   QMap<int, QIcon> pictures_;
 };

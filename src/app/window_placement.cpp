@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
-#include <QStandardPaths>
 
 #include "app/application.h"
 #include "platform/ini_file.h"

@@ -13,31 +13,18 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # the display.
 unset WINEQT_QPA_PLATFORM
 
-# wineserver -k is scoped to $WINEPREFIX: it ends this prefix's server and
-# every Wine process of it, and no other. It runs before stop_started, which
-# then reaps the started processes and removes $work with the prefix.
-stop_wine() {
-  if [ -n "${wine_started:-}" ]; then
-    wineserver -k 2>/dev/null || true
-    timeout 10 wineserver -w 2>/dev/null || true
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine_prefix.sh"
+
+# Before stop_started, which then reaps the started processes and removes
+# $work with the prefix.
+stop_wine() { if [ -n "${wine_started:-}" ]; then stop_wine_server; fi; }
 trap 'stop_wine; stop_started' EXIT
 
-# A new prefix with a wineserver that stays up between Wine programs
-# (services end with the last Wine process otherwise). The server that made
-# the prefix lets every service start time out, so a second one takes over.
-# The first program runs with /dev/null for its output, which Wine's
-# background processes inherit: a pipe of the caller's would stay open.
+# A new prefix of the test's own, with its wineserver running.
 start_wine() {
-  mkdir -p "$WINEPREFIX"
   wine_started=yes
-  wineserver -p
-  wineboot -i >/dev/null 2>&1 </dev/null
-  wineserver -k
-  wineserver -w
-  wineserver -p
-  wine cmd /c exit >/dev/null 2>&1 </dev/null
+  make_wine_prefix
+  start_wine_server
 }
 
 # A tray host of fixed width. Where the tray grows around an icon as it
