@@ -3,9 +3,10 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
-#include "gui/message_box.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
+#include "gui/message_box.h"
+#include "gui/modal_window.h"
 #include "service/service_state.h"
 #include "settings/settings.h"
 
@@ -142,6 +143,11 @@ void T_frm_main::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+void T_frm_main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  Application::RaiseModalWindowsOnceShown(*this);
+}
+
 void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
   if (form) form->setVisible(!form->isVisible());
@@ -183,12 +189,12 @@ void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
 // another run's dialog is open meanwhile.
 void T_frm_main::_a_optionsExecute() {
   T_frm_options dialog(platform_.services);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_aboutExecute() {
   T_frm_about dialog(platform_.shell);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_exitExecute() {
