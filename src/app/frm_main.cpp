@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
+#include "app/tray_double_click.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
 #include "gui/message_box.h"
@@ -26,7 +27,8 @@ const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButto
 }  // namespace
 
 T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
-    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
+    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       _il_States({{0, "cylinder-blue"},
                   {1, "cylinder-grey"},
                   {2, "cylinder-green"},
@@ -107,9 +109,7 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main->setIcon(_il_States.Picture(iconIndex_));
   SetHint(kDescription);
   _ti_main->setContextMenu(_pm_main);
-  connect(_ti_main, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) Guarded(&T_frm_main::_ti_mainDblClick)();
-  });
+  new TrayDoubleClick(*_ti_main, Guarded(&T_frm_main::_ti_mainDblClick));
   _ti_main->setVisible(true);
 }
 

@@ -23,6 +23,8 @@ int ExecModal(QDialog& dialog) {
   // A window of the newest open one, so that it stays above that one too.
   QWidget* owner = openWindows.empty() ? modalOwner.data() : openWindows.back();
   if (!dialog.parentWidget() && owner) dialog.setParent(owner, dialog.windowFlags());
+  // Every box and dialog keeps its size: Windows then gives it no sizing frame.
+  dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   if (QWidget* owner = dialog.parentWidget()) {
     dialog.setWindowModality(Qt::WindowModal);
     // Above a window that stays on top only another one can be.

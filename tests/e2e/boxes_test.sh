@@ -20,6 +20,19 @@ is_above() { (($(position_in_stack "$1") > $(position_in_stack "$2"))); }
 active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
 has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
 
+# Whether window $1 asks the window manager for a close box only: its Motif
+# hints name no minimise or maximise function or button, and its minimum size
+# is its maximum size. openbox keeps its minimise button whatever a window
+# asks; this is what the program can do about it.
+asks_for_close_box_only() {
+  local flags functions decorations min max
+  IFS=', ' read -r flags functions decorations _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')"
+  (((flags & 3) == 3 && (functions & 0x19) == 0 && (decorations & 0x61) == 0)) || return 1
+  min=$(xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p')
+  max=$(xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*maximum size: //p')
+  [ -n "$min" ] && [ "$min" = "$max" ]
+}
+
 # The window captioned $1, other than the main window and the docked icon.
 box_named() {
   local w
@@ -42,6 +55,7 @@ commands=(
 
 show_window
 main=$(main_window)
+asks_for_close_box_only "$main" || fail "the main window asks for more than a close box"
 for command in "${commands[@]}"; do
   IFS='|' read -r name keys caption closing_key <<<"$command"
   echo "$name"
@@ -51,6 +65,7 @@ for command in "${commands[@]}"; do
   box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
   wait_until 3 is_above "$box" "$main" || fail "$name's window opened under the main window"
   wait_until 3 has_focus "$box" || fail "$name's window did not take the focus"
+  asks_for_close_box_only "$box" || fail "$name's window asks for more than a close box"
 
   # The tray icon while it is open.
   open_tray_menu "$kestrivane"
