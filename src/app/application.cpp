@@ -17,6 +17,8 @@ void Initialize() {
   // missing, metric-compatible ones keep the texts inside their controls.
   for (const char* family : {"MS Sans Serif", "Tahoma"})
     QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "DejaVu Sans"});
+  // Menus, boxes and tooltips in the main window's font, not the desktop's.
+  QApplication::setFont(QFont("Tahoma", 8));
   // Where per-user files such as the window placement live.
   QCoreApplication::setApplicationName(APPLICATION_TITLE);
 }

@@ -1,6 +1,7 @@
 #include "gui/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "gui/application_title.h"
@@ -35,7 +36,17 @@ QList<Button> ButtonsOf(unsigned flags) {
   }
 }
 
-// A box that can open in the middle of the screen rather than over its owner.
+// Room for the caption in the window manager's title bar, whose font is
+// mostly bold and larger than the box's, beside the window's icon and buttons.
+int CaptionRoom(const QWidget& box) {
+  QFont title = box.font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.5);
+  return QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 8 * box.fontMetrics().height();
+}
+
+// A box wide enough for its caption, that can open in the middle of the
+// screen rather than over its owner.
 class Box : public QMessageBox {
  public:
   Box(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* owner, bool centreOnScreen)
@@ -43,12 +54,18 @@ class Box : public QMessageBox {
 
  protected:
   void showEvent(QShowEvent* event) override {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !captionRoom_) {
+      // The box sizes itself to its layout whenever the layout changes.
+      captionRoom_ = new QSpacerItem(CaptionRoom(*this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      grid->addItem(captionRoom_, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     QMessageBox::showEvent(event);
     if (centreOnScreen_) CentreOnScreen(this);
   }
 
  private:
   bool centreOnScreen_;
+  QSpacerItem* captionRoom_ = nullptr;
 };
 
 int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner, bool centreOnScreen) {

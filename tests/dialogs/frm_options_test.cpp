@@ -92,7 +92,9 @@ TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
   EXPECT_EQ(services.lastEnumerate.type, scm::kTypeWin32);
   EXPECT_EQ(services.lastEnumerate.state, scm::kStateAll);
   EXPECT_EQ(dialog->windowTitle(), "Options");
-  EXPECT_EQ(dialog->size(), QSize(486, 426));
+  // Drawn for 486 x 426; a font wider than the one it was drawn for widens it.
+  EXPECT_GE(dialog->width(), 486);
+  EXPECT_EQ(dialog->height(), 426);
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_TRUE(dialog->OKBtn->isDefault());
   EXPECT_TRUE(dialog->_edt_File->isReadOnly());
