@@ -109,6 +109,11 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main->setIcon(_il_States.Picture(iconIndex_));
   SetHint(kDescription);
   _ti_main->setContextMenu(_pm_main);
+  // The menu takes the keys only while the program is in the foreground,
+  // which another program may just have taken.
+  connect(_pm_main, &QMenu::aboutToShow, this, [this] {
+    QTimer::singleShot(0, _pm_main, [this] { _pm_main->activateWindow(); });
+  });
   new TrayDoubleClick(*_ti_main, Guarded(&T_frm_main::_ti_mainDblClick));
   _ti_main->setVisible(true);
 }
@@ -150,7 +155,11 @@ void T_frm_main::showEvent(QShowEvent* event) {
 
 void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
-  if (form) form->setVisible(!form->isVisible());
+  if (!form) return;
+  if (form->isVisible()) return form->hide();
+  form->show();
+  form->raise();
+  form->activateWindow();
 }
 
 // Three reads, each tested on its own: when the service changes between

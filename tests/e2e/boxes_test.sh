@@ -55,6 +55,7 @@ commands=(
 
 show_window
 main=$(main_window)
+wait_until 3 has_focus "$main" || fail "the main window, shown by a double-click, did not take the focus"
 asks_for_close_box_only "$main" || fail "the main window asks for more than a close box"
 for command in "${commands[@]}"; do
   IFS='|' read -r name keys caption closing_key <<<"$command"

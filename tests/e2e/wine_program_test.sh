@@ -143,9 +143,10 @@ wine_icon_docked "$desktop" || fail "the first copy lost its icon"
 echo "Exit from the tray menu"
 icon=$(docked_icon_of "$desktop")
 open_wine_tray_menu "$kestrivane" "$desktop"
-# Right after a refused second start, Wine mostly gives the running copy's
-# tray menu no keys (7 times in 8 here; 0 in 6 without the second start),
-# so the mouse picks Exit, the menu's last entry.
+# Right after a refused second start, which took the foreground, Wine
+# often gives the running copy's tray menu no keys (half the time, though
+# the program asks for the foreground as its menu opens; 7 times in 8
+# before it did), so the mouse picks Exit, the menu's last entry.
 menu=$(tray_menu_of "$kestrivane")
 xdotool mousemove --window "$menu" 20 $(($(height_of "$menu") - 12)) click 1
 confirm=$(wait_for_box "Closing program") || fail "Exit asked nothing"
