@@ -82,9 +82,12 @@ void FileListBox::Select(const QString& name) {
   if (!stale_) SelectPending();
 }
 
+// The file as listed; where the file system ignores letter case, a path
+// spelt otherwise names the same file, so the listed spelling is taken.
 void FileListBox::SelectPending() {
   if (toSelect_.isEmpty()) return;
-  const auto found = findItems(toSelect_, Qt::MatchExactly);
+  auto found = findItems(toSelect_, Qt::MatchExactly);
+  if (found.isEmpty()) found = findItems(toSelect_, Qt::MatchFixedString);
   toSelect_.clear();
   if (found.isEmpty()) return;
   setCurrentItem(found.front());

@@ -213,6 +213,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredNameTest,
                                          ),
                          CaseName());
 
+// Where the file system ignores letter case (Windows), a stored path spelt
+// in other letters names the listed file: it is selected, and kept as listed.
+TEST_F(OptionsTest, AStoredNameInOtherLettersSelectsTheListedFile) {
+  AdminPath = tools.File("TOOL.EXE");
+  if (!fs::exists(AdminPath)) GTEST_SKIP() << "this file system tells letter cases apart";
+  const auto dialog = Open();
+  EXPECT_EQ(Selected(dialog->_flb_Files), "tool.exe");
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, tools.File("tool.exe"));
+}
+
 TEST_F(OptionsTest, AFolderOpensThereWithNoFileSelected) {
   AdminPath = tools.Path().string();
   const auto dialog = Open();
