@@ -18,12 +18,12 @@ class FileListBox : public QListWidget {
 
   // Paths come in either spelling and go out in the platform's own.
   QString Directory() const;
-  // Both read the list anew, and no file is selected after.
-  void SetDirectory(const QString& path);
-  // The same, for a folder whose plain files were just read.
-  void ShowFolder(const QString& path, const QStringList& files);
   QString Mask() const { return mask_.Text(); }
-  // A pattern such as "*.exe", as the filter box gives it.
+  // Each reads the list anew, and no file is selected after. The mask is a
+  // pattern such as "*.exe", as the filter box gives it. ShowFolder takes
+  // the folder's plain files as the folder list has just read them.
+  void SetDirectory(const QString& path);
+  void ShowFolder(const QString& path, const QStringList& files);
   void SetMask(const QString& pattern);
 
   // The selected file's full path, or "" when none is selected.
