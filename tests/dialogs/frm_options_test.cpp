@@ -259,10 +259,11 @@ TEST_F(OptionsTest, AllFilesListsThePlainFilesOfTheFolder) {
   AdminPath = tools.Path().string();
   const auto dialog = Open();
   EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"other.exe", "tool.exe"}));
+  WriteFile(tools.File("later.txt"), "x");  // the new mask reads the folder afresh
   dialog->_fcb_Filters->setFocus();
   QTest::keyClick(dialog->_fcb_Filters, Qt::Key_Down);
   EXPECT_EQ(dialog->_fcb_Filters->currentText(), "All files (*.*)");
-  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"later.txt", "notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
   EXPECT_EQ(dialog->_edt_File->text(), "*.*");
   Click(dialog->_flb_Files, "notes.txt");
   EXPECT_EQ(dialog->_edt_File->text(), "notes.txt");
