@@ -40,7 +40,8 @@ class FileListBox : public QListWidget {
   // dialog sets up. A list that was never read is read when it shows.
   void HoldFill();
   void ReleaseFill();
-  // How many times the list has read its folder.
+  // How many times the list has been filled, from its own reading of the
+  // folder or from the folder list's.
   int Fills() const { return fills_; }
 
   void SetFileEdit(QLineEdit* edit);

@@ -244,8 +244,8 @@ TEST_F(OptionsTest, APathThatNamesNothingLeavesThePickersAtTheCurrentFolder) {
   }
 }
 
-// However many pickers move the file list while the dialog opens, it reads
-// its folder once, at the folder and mask it shows.
+// However many pickers move the file list while the dialog opens, it is
+// filled once, at the folder and mask it shows.
 TEST_F(OptionsTest, OpeningReadsTheFileListOnce) {
   const std::string paths[] = {tools.File("tool.exe"), tools.File("pgadmin4"), tools.Path().string(), "N/A"};
   for (const std::string& path : paths) {
