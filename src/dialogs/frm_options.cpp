@@ -13,6 +13,9 @@ constexpr char kFilter[] = "Executable files (*.exe)|*.exe|All files (*.*)|*.*";
 T_frm_options::T_frm_options(platform::ServiceManager& services) : services_(services) {
   setupUi(this);
   FitTexts(*this);
+  // The pickers settle on their folder and mask first, here and when the
+  // dialog first shows; the file list is read once, after that.
+  _flb_Files->HoldFill();
   setFixedSize(size());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   _dcb_Drives->SetDirList(_dlb_Folders);
@@ -70,4 +73,5 @@ void T_frm_options::showEvent(QShowEvent* event) {
   activated_ = true;
   CentreOnScreen(this);
   Application::HandleEvent([this] { FormActivate(); });
+  _flb_Files->ReleaseFill();
 }
