@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/executable_folder.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 std::string ServiceName = NOT_SET;
 std::string AdminPath = NOT_SET;

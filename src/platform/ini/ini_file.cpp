@@ -1,12 +1,13 @@
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-
-#include "platform/file_replace.h"
-#include "platform/ini_text.h"
+#include "platform/file_status.h"
+#include "platform/ini/encoding.h"
+#include "platform/ini/file_lock.h"
+#include "platform/ini/file_replace.h"
+#include "platform/ini/ini_text.h"
+#include "platform/ini/regular_file.h"
+#include "platform/ini/unicode.h"
+#include "platform/ini/write_target.h"
 
 namespace platform {
 namespace {
@@ -16,16 +17,6 @@ constexpr std::string_view kNewline = "\r\n";
 #else
 constexpr std::string_view kNewline = "\n";
 #endif
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
-}
 
 // The first `count` characters of a UTF-8 text; a character's continuation
 // bytes stay with it.
@@ -40,13 +31,27 @@ std::string FirstCharacters(const std::string& text, std::size_t count) {
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// The new text in the file's own encoding. A file that the ANSI code page
+// cannot hold the value in, but holds only ASCII so far, becomes UTF-8, which
+// reads back the same (ansi_code_page.h); one with other characters of its
+// code page cannot take the value.
+std::optional<std::string> InFileEncoding(const std::string& text, ini::Encoding encoding, const std::string& old) {
+  auto bytes = ini::Encode(text, encoding);
+  if (!bytes && encoding == ini::Encoding::Ansi && ini::IsAscii(old)) bytes = ini::Encode(text, ini::Encoding::Utf8);
+  return bytes;
+}
+
 }  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
-  const auto content = ReadWholeFile(path_);
-  if (!content) return fallback;
-  const auto value = ini::FindValue(*content, section, key);
+  const auto content = ini::ReadRegularFile(path_, true);
+  if (content.state != ini::FileContent::State::Read) return fallback;
+  const auto value = ini::FindValue(ini::Decode(content.bytes).text, section, key);
   return value ? FirstCharacters(*value, kMaxValueLength) : fallback;
 }
 
@@ -57,13 +62,23 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
   // their own, so such a value cannot be stored.
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) throw failure;
 
-  std::string content;
-  if (FileExists(path_)) {
-    const auto old = ReadWholeFile(path_);
-    if (!old || !IsWritable(path_)) throw failure;
-    content = *old;
+  const auto target = ini::WriteTarget(path_);
+  if (!target) throw failure;
+  if (!lock_ || lockedTarget_ != *target) {
+    lock_.reset();
+    lock_ = ini::FileLock::Take(*target);
+    if (!lock_) throw failure;
+    lockedTarget_ = *target;
   }
-  if (!ReplaceFileContents(path_, ini::WithValue(content, section, key, value, kNewline))) throw failure;
+
+  const auto old = ini::ReadRegularFile(*target, false);
+  using State = ini::FileContent::State;
+  if (old.state == State::Unusable || (old.state == State::Read && !IsWritable(*target))) throw failure;
+  const bool exists = old.state == State::Read;
+  const auto decoded = exists ? ini::Decode(old.bytes) : ini::DecodedText{ini::Encoding::Utf8, {}};
+  const auto bytes = InFileEncoding(ini::WithValue(decoded.text, section, key, value, kNewline), decoded.encoding,
+                                    old.bytes);
+  if (!bytes || !ini::ReplaceFileContents(*target, *bytes, exists ? &old.bytes : nullptr)) throw failure;
 }
 
 }  // namespace platform
