@@ -23,6 +23,8 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
+  // One object for both writes: its lock keeps other copies' saves out from
+  // the first write to the last, so that no save mixes its pair with another's.
   platform::IniFile file(SettingsFile());
   file.WriteString(kServiceSection, kServiceKey, ServiceName);
   file.WriteString(kAdminSection, kAdminKey, AdminPath);

@@ -9,8 +9,8 @@
 // waits for a FIFO's writer or a device.
 namespace platform::ini {
 
-// Far above any real settings file (a few hundred bytes), and above the
-// 10 MB files that have been met in the field.
+// Far above any real settings file (a few hundred bytes), 10 MB ones of
+// junk included.
 inline constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
 
 struct FileContent {
