@@ -78,6 +78,7 @@ for case in fifo zero; do
   # The program reads no further than a regular file's size allows.
   rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$copy/status")
   [ "$rss_kb" -lt 500000 ] || fail "the program grew to $rss_kb kB on the $case"
+  echo "  $case: started, $rss_kb kB resident"
   # A second start finds the guard taken, is refused with its warning and ends.
   start "$program"
   second=$last_pid
