@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
-#include <climits>
 
+#include <climits>
 #include <filesystem>
 
 #include "platform/ini/write_target.h"
