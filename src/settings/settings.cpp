@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/executable_folder.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 std::string ServiceName = NOT_SET;
 std::string AdminPath = NOT_SET;
@@ -23,6 +23,8 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
+  // One object for both writes: its lock keeps other copies' saves out from
+  // the first write to the last, so that no save mixes its pair with another's.
   platform::IniFile file(SettingsFile());
   file.WriteString(kServiceSection, kServiceKey, ServiceName);
   file.WriteString(kAdminSection, kAdminKey, AdminPath);

@@ -24,6 +24,7 @@ std::string SettingsFile();
 // lacks. Never raises and never creates or changes the file.
 void LoadSettings();
 
-// Writes ServiceName, then AdminPath. Raises EIniFileException when a write
-// fails; the second is then not tried.
+// Writes ServiceName, then AdminPath, as one change to other copies' saves
+// (they wait for it). Raises EIniFileException when a write fails; the
+// second is then not tried.
 void SaveSettings();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/executable_folder.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "support/case_name.h"
 #include "support/new_file_text.h"
 #include "support/settings_fixture.h"
