@@ -80,12 +80,16 @@ void ExpectReadable(QWidget& window, const char* what) {
     ExpectTextFits(*widget);
     const QRect text = TextArea(*widget);
     EXPECT_TRUE(window.rect().contains(text)) << name << " runs out of the window";
-    for (const QRect& frame : FramesOf(window))
-      if (frame.contains(text.topLeft())) EXPECT_TRUE(frame.contains(text)) << name << " runs over its frame's edge";
-    for (QWidget* other : widgets)
-      if (other != widget && !other->isAncestorOf(widget) && !widget->isAncestorOf(other))
-        EXPECT_FALSE(text.intersects(TextArea(*other)))
-            << name << " overlaps " << other->objectName().toStdString();
+    for (const QRect& frame : FramesOf(window)) {
+      if (frame.contains(text.topLeft())) {
+        EXPECT_TRUE(frame.contains(text)) << name << " runs over its frame's edge";
+      }
+    }
+    for (QWidget* other : widgets) {
+      if (other != widget && !other->isAncestorOf(widget) && !widget->isAncestorOf(other)) {
+        EXPECT_FALSE(text.intersects(TextArea(*other))) << name << " overlaps " << other->objectName().toStdString();
+      }
+    }
   }
 }
 
@@ -132,8 +136,11 @@ TEST_F(TextsFitTest, MainWindowAndItsMenus) {
   ExpectReadable(*main.window, "main window");
   ExpectOneFamily(*main.window, family, "main window");
   EXPECT_EQ(FamilyOf(*main.window->_pm_main), family) << "tray menu";
-  for (QAction* menu : main.window->menuBar()->actions())
-    if (menu->menu()) EXPECT_EQ(FamilyOf(*menu->menu()), family) << menu->text().toStdString();
+  for (QAction* menu : main.window->menuBar()->actions()) {
+    if (menu->menu()) {
+      EXPECT_EQ(FamilyOf(*menu->menu()), family) << menu->text().toStdString();
+    }
+  }
 }
 
 TEST_F(TextsFitTest, OptionsAndAbout) {
