@@ -43,7 +43,7 @@ icon_is() { [ "$(icon_colour_of "$copy")" = "$1" ]; }
 wait_until 20 has_docked_icon "$copy" || fail "no icon for the program run as nobody"
 wait_until 10 icon_is green || fail "not green for the running unit"
 open_tray_menu "$copy"
-xdotool key Up Up Up Return  # Options
+xdotool key Up Up Up Up Return  # Options
 options=$(wait_for_box Options) || fail "no Options dialog"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab End Return  # to the list, its last entry, OK
