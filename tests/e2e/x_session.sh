@@ -117,6 +117,14 @@ dominant_colour() {
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
   pixels=$(timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null) || true
+  colour_of_pixels <<<"$pixels"
+}
+
+# The colour, as dominant_colour tells it, of the pixels on standard input in
+# ImageMagick's txt: form.
+colour_of_pixels() {
+  local pixels
+  pixels=$(cat)
   grep -q '^0,0: (' <<<"$pixels" || { echo none; return; }
   awk -F'[(),]+' '/^[0-9]+,[0-9]+: \(/ {
       all++; r = $3; g = $4; b = $5
