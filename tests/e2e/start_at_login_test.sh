@@ -54,15 +54,8 @@ echo "the entry's Exec line starts this program, as a session would"
 command -v gio >/dev/null || { echo "SKIP: no gio to launch the entry"; exit 77; }
 gio launch "$entry" >/dev/null 2>&1 &
 launcher=$!
-program_running() {
-  local p
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$program" ] && { echo "${p#/proc/}"; return 0; }
-  done
-  return 1
-}
-wait_until 10 program_running >/dev/null || fail "the entry's Exec line did not start $program"
-kestrivane=$(program_running)
+wait_until 10 process_of_program "$program" >/dev/null || fail "the entry's Exec line did not start $program"
+kestrivane=$(process_of_program "$program")
 started_pids+=("$kestrivane")
 wait "$launcher" || true
 wait_until 10 has_docked_icon "$kestrivane" || fail "the program started from the entry docked no icon"

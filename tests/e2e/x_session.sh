@@ -61,6 +61,16 @@ install_program() {
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus"
 }
 
+# The process id of a running copy of the executable $1, found by its path
+# (for a process that another program started); only looked up by name.
+process_of_program() {
+  local p
+  for p in $(pgrep -x "$(basename "$1" | cut -c1-15)"); do
+    [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$1" ] && { echo "$p"; return 0; }
+  done
+  return 1
+}
+
 # Whether process $1 holds an flock, as the running copy holds its guard.
 holds_lock() { grep -q "FLOCK.* $1 " /proc/locks; }
 
