@@ -17,6 +17,8 @@ namespace {
 // Far more than any entry; a bigger file is read no further.
 constexpr std::size_t kLongestEntry = 64 * 1024;
 
+// Named as the user would look for it even with no home folder, for the
+// report of a failed write.
 std::string EntryFile(const std::string& name) {
   const std::string config = UserConfigFolder();
   return (config.empty() ? "~/.config" : config) + "/autostart/" + name + ".desktop";
@@ -27,7 +29,7 @@ std::string EntryFile(const std::string& name) {
 bool StartsAtLogin(const std::string& name) {
   const std::string path = EntryFile(name);
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) return false;
+  if (UserConfigFolder().empty() || !std::filesystem::is_regular_file(path, ignored)) return false;
   std::ifstream file(path, std::ios::binary);
   std::string text(kLongestEntry, '\0');
   file.read(text.data(), static_cast<std::streamsize>(text.size()));

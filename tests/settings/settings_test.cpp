@@ -24,7 +24,7 @@ TEST_F(SettingsTest, APortableFileIsUsedWhereItIsAndTheUsersOwnIsLeftAlone) {
   WriteFile(file, "[service]\nname=portable\n");
   std::filesystem::create_directories(std::filesystem::path(userFile).parent_path());
   WriteFile(userFile, "[service]\nname=user\n");
-  EXPECT_EQ(SettingsFile(), file);
+  EXPECT_EQ(std::filesystem::path(SettingsFile()), std::filesystem::path(file));
   LoadSettings();
   EXPECT_EQ(ServiceName, "portable");
   ServiceName = "saved";
@@ -34,7 +34,7 @@ TEST_F(SettingsTest, APortableFileIsUsedWhereItIsAndTheUsersOwnIsLeftAlone) {
 }
 
 TEST_F(SettingsTest, WithoutAPortableFileTheNewFileIsUsedAndKept) {
-  EXPECT_EQ(SettingsFile(), newFile);
+  EXPECT_EQ(std::filesystem::path(SettingsFile()), std::filesystem::path(newFile));
   ServiceName = "first";
   SaveSettings();
   ServiceName = "changed";
