@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "gui/modal_window.h"
 #include "settings/settings.h"
 
 namespace Application {
@@ -20,11 +21,17 @@ void Initialize() {
   QCoreApplication::setApplicationName(APPLICATION_TITLE);
 }
 
-void SetMainForm(std::unique_ptr<QWidget> form) { mainForm = std::move(form); }
+void SetMainForm(std::unique_ptr<QWidget> form) {
+  mainForm = std::move(form);
+  SetModalOwner(mainForm.get());
+}
 
 QWidget* MainForm() { return mainForm.get(); }
 
-void DestroyForms() { mainForm.reset(); }
+void DestroyForms() {
+  SetModalOwner(nullptr);
+  mainForm.reset();
+}
 
 void Run() { QApplication::exec(); }
 

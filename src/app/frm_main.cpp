@@ -4,9 +4,11 @@
 #include <QToolButton>
 
 #include "app/start_at_login.h"
-#include "gui/message_box.h"
+#include "app/tray_double_click.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
+#include "gui/message_box.h"
+#include "gui/modal_window.h"
 #include "service/service_state.h"
 #include "settings/settings.h"
 
@@ -26,7 +28,8 @@ const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButto
 }  // namespace
 
 T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
-    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
+    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       _il_States({{0, "cylinder-blue"},
                   {1, "cylinder-grey"},
                   {2, "cylinder-green"},
@@ -107,9 +110,7 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main->setIcon(_il_States.Picture(iconIndex_));
   SetHint(kDescription);
   _ti_main->setContextMenu(_pm_main);
-  connect(_ti_main, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) Guarded(&T_frm_main::_ti_mainDblClick)();
-  });
+  new TrayDoubleClick(*_ti_main, Guarded(&T_frm_main::_ti_mainDblClick));
   _ti_main->setVisible(true);
 }
 
@@ -141,6 +142,11 @@ void T_frm_main::FormCreate() {
 void T_frm_main::closeEvent(QCloseEvent* event) {
   event->ignore();  // a close request never closes the window nor ends the program
   hide();
+}
+
+void T_frm_main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  Application::RaiseModalWindowsOnceShown(*this);
 }
 
 void T_frm_main::_ti_mainDblClick() {
@@ -184,12 +190,12 @@ void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
 // another run's dialog is open meanwhile.
 void T_frm_main::_a_optionsExecute() {
   T_frm_options dialog(platform_.services);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_aboutExecute() {
   T_frm_about dialog(platform_.shell);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_exitExecute() {

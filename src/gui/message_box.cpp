@@ -1,9 +1,11 @@
 #include "gui/message_box.h"
 
-#include "gui/application_title.h"
-
 #include <QApplication>
 #include <QMessageBox>
+
+#include "gui/application_title.h"
+#include "gui/modal_window.h"
+#include "gui/screen_centre.h"
 
 namespace {
 
@@ -33,13 +35,29 @@ QList<Button> ButtonsOf(unsigned flags) {
   }
 }
 
-int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner) {
-  QMessageBox box(IconOf(flags), caption, QString(text).replace('\r', '\n'), QMessageBox::NoButton, owner);
+// A box that can open in the middle of the screen rather than over its owner.
+class Box : public QMessageBox {
+ public:
+  Box(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* owner, bool centreOnScreen)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, owner), centreOnScreen_(centreOnScreen) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (centreOnScreen_) CentreOnScreen(this);
+  }
+
+ private:
+  bool centreOnScreen_;
+};
+
+int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner, bool centreOnScreen) {
+  Box box(IconOf(flags), caption, QString(text).replace('\r', '\n'), owner, centreOnScreen);
   box.setTextFormat(Qt::PlainText);
   const auto buttons = ButtonsOf(flags);
   for (const auto& b : buttons) box.addButton(b.button);
   box.setDefaultButton(buttons.front().button);
-  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  const auto pressed = static_cast<QMessageBox::StandardButton>(Application::ExecModal(box));
   for (const auto& b : buttons)
     if (b.button == pressed) return b.answer;
   return buttons.back().answer;  // closed without a button: the box's last choice
@@ -48,7 +66,8 @@ int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget
 }  // namespace
 
 int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
-  return ShowBox(text, caption, flags, QApplication::activeWindow());
+  QWidget* active = QApplication::activeWindow();
+  return ShowBox(text, caption, flags, active, active == nullptr);
 }
 
-void ShowMessage(const QString& text) { ShowBox(text, Application::Title(), BoxOk, nullptr); }
+void ShowMessage(const QString& text) { ShowBox(text, Application::Title(), BoxOk, nullptr, true); }

@@ -85,12 +85,14 @@ width_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Width: //p'; }
 
 
 # Process $1's icon docked in a tray host: a mapped window of its own whose
-# parent is not the root window.
+# parent is not the root window. A window framed by a window manager has
+# another parent too, but the window manager marks it with WM_STATE.
 docked_icon_of() {
   local root w
   root=$(printf '0x%x' "$(root_window)")
   for w in $(visible_windows "$1"); do
-    [ "$(printf '0x%x' "$(parent_of "$w")")" != "$root" ] && { echo "$w"; return 0; }
+    [ "$(printf '0x%x' "$(parent_of "$w")")" != "$root" ] &&
+      ! xprop -id "$w" WM_STATE 2>/dev/null | grep -q '^WM_STATE(WM_STATE)' && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -241,3 +243,26 @@ icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
 
 # A window manager, for close boxes; its own settings, none of the user's.
 start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
+
+# The started program: $kestrivane is its process, once its icon docked and
+# its start-up balloon was clicked away.
+start_program() {
+  start "$program"
+  kestrivane=$last_pid
+  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+  dismiss_balloon "$kestrivane"
+}
+
+# The main window of $kestrivane, when it is shown; it is the one 311 wide.
+main_window() {
+  local w
+  for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done
+  true
+}
+window_shown() { [ -n "$(main_window)" ]; }
+window_hidden() { [ -z "$(main_window)" ]; }
+double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
+show_window() {
+  double_click_icon
+  wait_until 5 window_shown || fail "a double-click did not show the main window"
+}
