@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
+#include "app/start_at_login.h"
 #include "app/tray_double_click.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
@@ -100,7 +101,7 @@ void T_frm_main::BuildTrayIcon() {
   _pm_main->addSeparator();
   _pm_main->addAction(_a_admin);
   _pm_main->addSeparator();
-  _pm_main->addActions({_a_info, _a_options});
+  _pm_main->addActions({_a_info, _a_options, new StartAtLoginSwitch(_pm_main)});
   _pm_main->addSeparator();
   _pm_main->addActions({_a_about, _a_exit});
 

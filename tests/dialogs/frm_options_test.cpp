@@ -14,6 +14,7 @@
 #include "support/message_box_answerer.h"
 #include "support/new_file_text.h"
 #include "support/qt_printers.h"
+#include "support/settings_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -63,9 +64,10 @@ void DoubleClickFolder(DirectoryListBox* folders, const QString& path) {
 class OptionsTest : public testing::Test {
  protected:
   FakeServiceManager services;
-  TempFolder program;  // the program's folder, with the settings file
+  TempFolder program;  // the program's folder
   TempFolder tools;    // files and folders to pick from
-  std::string settingsFile = program.File("kestrivane.ini");
+  FreshUser user;
+  std::string settingsFile = user.NewFile(program);
 
   void SetUp() override {
     ProgramDir = program.Path().string() + "/";
@@ -191,6 +193,7 @@ TEST_P(StoredNameTest, OkWithoutChangesKeepsThePathByteForByte) {
   WriteFile(tools.File(c.name), "x");
   WriteFile(tools.File(c.lookalike), "x");
   const std::string saved = NewFileText("[service]\nname=postgresql\n[admin]\npath=" + tools.File(c.name) + "\n");
+  fs::create_directories(fs::path(settingsFile).parent_path());
   WriteFile(settingsFile, saved);
   LoadSettings();
   ASSERT_EQ(AdminPath, tools.File(c.name));
@@ -328,6 +331,7 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   ServiceName = "postgresql";
   AdminPath = tools.File("tool.exe");
   const std::string saved = "[service]\nname=postgresql\n[admin]\npath=" + AdminPath + "\n";
+  fs::create_directories(fs::path(settingsFile).parent_path());
   WriteFile(settingsFile, saved);
   const std::function<void(T_frm_options&)> ways[] = {
       [](T_frm_options& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); },
@@ -349,6 +353,7 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
 // procfs refuses new files even to root.
 TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   ProgramDir = "/proc/";
+  ScopedVariable config("XDG_CONFIG_HOME", "/proc");
   const auto dialog = Open();
   Click(dialog->_lb_Services, "mariadb");
   SeenBox seen;
@@ -356,7 +361,8 @@ TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
   EXPECT_EQ(seen.caption, "kestrivane");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
-  EXPECT_EQ(seen.text, "Unable to write to /proc/kestrivane.ini.");
+  EXPECT_EQ(seen.text, "Unable to write to " + QString::fromStdString(SettingsFile()) + ".");
+  EXPECT_TRUE(seen.text.startsWith("Unable to write to /proc/")) << seen.text.toStdString();
   EXPECT_FALSE(dialog->isVisible()) << "the dialog closes all the same";
   EXPECT_EQ(ServiceName, "mariadb");
 }

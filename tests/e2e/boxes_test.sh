@@ -47,8 +47,8 @@ box_gone() { ! box_named "$1" >/dev/null; }
 # Each command from the tray menu, with the keys that reach it from the
 # menu's bottom, the caption of what it opens and the key that closes that.
 commands=(
-  "Info|Up Up Up Up|kestrivane|Return"
-  "Options|Up Up Up|Options|Escape"
+  "Info|Up Up Up Up Up|kestrivane|Return"
+  "Options|Up Up Up Up|Options|Escape"
   "About|Up Up|About|Return"
   "Exit|Up|Closing program|Escape"
 )
@@ -84,10 +84,10 @@ done
 
 echo "a box opened over another box: the newest is on top and focused"
 open_tray_menu "$kestrivane"
-xdotool key Up Up Up Return
+xdotool key Up Up Up Up Return
 options=$(wait_for_other_box Options) || fail "Options opened nothing"
 open_tray_menu "$kestrivane"
-xdotool key Up Up Up Up Return
+xdotool key Up Up Up Up Up Return
 info=$(wait_for_other_box kestrivane) || fail "Info from the tray menu opened nothing over Options"
 wait_until 3 is_above "$info" "$options" || fail "Info's box opened under the Options dialog"
 wait_until 3 has_focus "$info" || fail "Info's box over Options did not take the focus"

@@ -39,13 +39,15 @@ chown nobody "$work/run-nobody" "$work/config-nobody"
 chmod 700 "$work/run-nobody"
 start runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
   DISPLAY="$DISPLAY" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" "$program"
-wait_until 10 pgrep -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
-copy=$(pgrep -u nobody -x kestrivane)
+# runuser's own child: another test's copy may run as nobody too.
+runner=$last_pid
+wait_until 10 pgrep -P "$runner" -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
+copy=$(pgrep -P "$runner" -u nobody -x kestrivane)
 icon_is() { [ "$(icon_colour_of "$copy")" = "$1" ]; }
 wait_until 20 has_docked_icon "$copy" || fail "no icon for the program run as nobody"
 wait_until 10 icon_is green || fail "not green for the running unit"
 open_tray_menu "$copy"
-xdotool key Up Up Up Return  # Options
+xdotool key Up Up Up Up Return  # Options
 options=$(wait_for_box Options) || fail "no Options dialog"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab End Return  # to the list, its last entry, OK

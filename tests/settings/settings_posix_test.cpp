@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/executable_folder.h"
@@ -88,6 +89,35 @@ TEST_F(SettingsTest, SavesAtOnceNeverMixTheirValues) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(mixed, 0) << "of " << kRounds << " rounds";
+}
+
+// The user's configuration folder made as needed, and a save refused there
+// reported with the file's own path.
+TEST_F(SettingsTest, SaveMakesTheUsersFolderOrRaisesWithItsFile) {
+  std::filesystem::create_directories(user.home.File("config"));
+  ASSERT_EQ(::chmod(user.home.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(user.home.File("config").c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+  const auto save = [&] {
+    return RunAsOrdinaryUser([&] {
+      try {
+        SaveSettings();
+      } catch (const EIniFileException& e) {
+        return e.Message() == "Unable to write to " + userFile ? 2 : 3;
+      }
+      return 0;
+    });
+  };
+  ServiceName = "made";
+  EXPECT_EQ(save(), 0);
+  EXPECT_NE(ReadFile(userFile).find("name=made"), std::string::npos);
+  struct stat made {};
+  ASSERT_EQ(::stat(user.home.File("config/kestrivane").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u) << "the settings folder is for the user alone";
+
+  std::filesystem::remove_all(user.home.File("config/kestrivane"));
+  ASSERT_EQ(::chmod(user.home.File("config").c_str(), 0555), 0);
+  EXPECT_EQ(save(), 2);
+  EXPECT_FALSE(std::filesystem::exists(userFile));
 }
 
 }  // namespace
