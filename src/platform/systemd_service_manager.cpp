@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "platform/systemd_states.h"
@@ -35,10 +34,6 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 std::string UnitName(const std::string& name) { return EndsWith(name, kSuffix) ? name : name + kSuffix; }
 
-std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
-
-bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kSuffix); }
-
 // A string property of a unit, or "" when it cannot be read.
 std::string UnitProperty(sd_bus* bus, const std::string& path, const char* property) {
   BusError error;
@@ -49,8 +44,6 @@ std::string UnitProperty(sd_bus* bus, const std::string& path, const char* prope
   free(value);
   return result;
 }
-
-bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
 
 bool MatchesStateFilter(std::uint32_t filter, bool active) {
   return (active && (filter & scm::kStateActive)) || (!active && (filter & scm::kStateInactive));
@@ -99,39 +92,11 @@ Message CallManager(sd_bus* bus, const char* method, const char* types, const ch
   return Message(reply);
 }
 
-// The loaded services with their active state, in the manager's order.
-void AddLoadedServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services, std::set<std::string>& seen) {
-  const Message reply = CallManager(bus, "ListUnits", "");
-  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0) return;
-  const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
-  std::uint32_t jobId;
-  while (sd_bus_message_read(reply.get(), "(ssssssouso)", &name, &description, &load, &active, &sub, &following,
-                             &path, &jobId, &jobType, &jobPath) > 0) {
-    const std::string unit(name);
-    if (!EndsWith(unit, kSuffix) || IsTemplate(unit) || std::string(load) == "not-found") continue;
-    if (seen.insert(unit).second) services.emplace_back(unit, IsActive(active));
-  }
-}
-
-// The installed services that are not loaded; they are inactive.
-void AddInstalledServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services,
-                          std::set<std::string>& seen) {
-  const Message reply = CallManager(bus, "ListUnitFiles", "");
-  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ss)") < 0) return;
-  const char *path, *fileState;
-  while (sd_bus_message_read(reply.get(), "(ss)", &path, &fileState) > 0) {
-    const std::string file(path);
-    const std::string unit = file.substr(file.rfind('/') + 1);
-    if (!EndsWith(unit, kSuffix) || IsTemplate(unit)) continue;
-    if (seen.insert(unit).second) services.emplace_back(unit, false);
-  }
-}
-
 }  // namespace
 
 void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
 
-SystemdServiceManager::SystemdServiceManager() = default;
+SystemdServiceManager::SystemdServiceManager(SystemdListSources sources) : sources_(std::move(sources)) {}
 SystemdServiceManager::~SystemdServiceManager() = default;
 
 namespace {
@@ -217,12 +182,8 @@ std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::u
   std::vector<std::string> names;
   sd_bus* bus = BusOf(manager);
   if (!bus || (type & scm::kTypeWin32) == 0) return names;
-  std::vector<std::pair<std::string, bool>> services;
-  std::set<std::string> seen;
-  AddLoadedServices(bus, services, seen);
-  AddInstalledServices(bus, services, seen);
-  for (const auto& [unit, active] : services)
-    if (MatchesStateFilter(state, active)) names.push_back(ShortName(unit));
+  for (const auto& service : ListSystemdServices(bus, sources_))
+    if (MatchesStateFilter(state, service.active)) names.push_back(service.name);
   return names;
 }
 

@@ -7,6 +7,7 @@
 struct sd_bus;
 
 #include "platform/service_manager.h"
+#include "platform/services/systemd_unit_list.h"
 
 namespace platform {
 
@@ -22,7 +23,9 @@ namespace platform {
 // answer on a new connection for the manager to open.
 class SystemdServiceManager : public ServiceManager {
  public:
-  SystemdServiceManager();
+  // `sources` says where the service list reads the unit folders and
+  // Debian's PostgreSQL clusters: this system's own by default.
+  explicit SystemdServiceManager(SystemdListSources sources = {});
   ~SystemdServiceManager() override;
 
   Handle OpenManager(const std::string& machine, std::uint32_t access) override;
@@ -54,6 +57,7 @@ class SystemdServiceManager : public ServiceManager {
   sd_bus* BusOf(Handle manager) const { return managers_.contains(manager) ? bus_.get() : nullptr; }
   const Unit* UnitOf(Handle service) const;
 
+  SystemdListSources sources_;
   std::unique_ptr<sd_bus, BusClose> bus_;
   std::set<Handle> managers_;
   std::map<Handle, Unit> units_;

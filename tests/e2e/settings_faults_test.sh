@@ -35,7 +35,7 @@ chmod 644 "$settings"
 mkdir -p "$work/run-nobody" "$work/config-nobody"
 chown nobody "$work/run-nobody" "$work/config-nobody"
 chmod 700 "$work/run-nobody"
-start runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
+start in_sandbox_files runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
   DISPLAY="$DISPLAY" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" "$program"
 wait_until 10 pgrep -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
 copy=$(pgrep -u nobody -x kestrivane)

@@ -29,6 +29,15 @@ class SystemdSandbox {
   // Whether PostgreSQL in the sandbox accepts connections.
   bool PostgresAccepts() const;
 
+  // The folder that the sandbox's systemd reads as /etc/systemd/system.
+  std::string UnitFolder() const { return folder_ + "/units"; }
+  // The sandbox's file system as its systemd sees it: /proc/<pid>/root.
+  std::string ManagerRoot() const;
+  // systemd's daemon-reload; true on success.
+  bool Reload() const;
+  // Whether systemd has the unit loaded, asked without loading it.
+  bool IsLoaded(const std::string& unit) const;
+
  private:
   std::string Run(const std::string& command) const;
   std::string Property(const std::string& unit, const std::string& interface, const std::string& property) const;
