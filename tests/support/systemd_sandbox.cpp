@@ -96,11 +96,11 @@ bool SystemdSandbox::PostgresAccepts() const {
          0;
 }
 
-std::string SystemdSandbox::ManagerRoot() const {
+std::string SystemdSandbox::ManagerPid() const {
   // systemd puts itself in init.scope below the sandbox's cgroup.
   const std::string cgroup = Trimmed(ReadFile(folder_ + "/cgroup"));
-  const std::string pid = Trimmed(ReadFile(cgroup + "/init.scope/cgroup.procs"));
-  return "/proc/" + pid.substr(0, pid.find('\n')) + "/root";
+  const std::string pids = Trimmed(ReadFile(cgroup + "/init.scope/cgroup.procs"));
+  return pids.substr(0, pids.find('\n'));
 }
 
 bool SystemdSandbox::Reload() const {
