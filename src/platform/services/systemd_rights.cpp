@@ -1,24 +1,13 @@
 #include "platform/services/systemd_rights.h"
 
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
-#include <memory>
+#include "platform/services/sd_bus_owned.h"
 
 namespace platform {
 namespace {
 
 constexpr char kManageUnits[] = "org.freedesktop.systemd1.manage-units";
-
-struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~BusError() { sd_bus_error_free(&error); }
-};
-
-struct MessageUnref {
-  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 bool IsDenial(const sd_bus_error& error) {
   return sd_bus_error_has_names(&error, SD_BUS_ERROR_ACCESS_DENIED, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED,
@@ -49,8 +38,7 @@ UnitRights RightsToManageUnits(sd_bus* bus) {
 
 JobRequest RequestJob(sd_bus* bus, const char* method, const std::string& unit, bool interactive) {
   sd_bus_message* raw = nullptr;
-  if (sd_bus_message_new_method_call(bus, &raw, "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
-                                     "org.freedesktop.systemd1.Manager", method) < 0)
+  if (sd_bus_message_new_method_call(bus, &raw, kSystemd, kManagerPath, kManagerInterface, method) < 0)
     return JobRequest::Failed;
   const Message call(raw);
   if (sd_bus_message_append(call.get(), "ss", unit.c_str(), "replace") < 0 ||

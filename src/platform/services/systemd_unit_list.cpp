@@ -1,16 +1,12 @@
 #include "platform/services/systemd_unit_list.h"
 
-#include <systemd/sd-bus.h>
-
-#include <memory>
 #include <set>
+
+#include "platform/services/sd_bus_owned.h"
 
 namespace platform {
 namespace {
 
-constexpr char kSystemd[] = "org.freedesktop.systemd1";
-constexpr char kManagerPath[] = "/org/freedesktop/systemd1";
-constexpr char kManagerInterface[] = "org.freedesktop.systemd1.Manager";
 constexpr char kSuffix[] = ".service";
 
 std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
@@ -30,16 +26,6 @@ class ServiceCollector {
   std::set<std::string> seen_;
   std::vector<ListedService> services_;
 };
-
-struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~BusError() { sd_bus_error_free(&error); }
-};
-
-struct MessageUnref {
-  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // The manager's unit folders, in its order of precedence.
 std::vector<std::string> UnitFolders(sd_bus* bus) {
