@@ -1,12 +1,17 @@
 // What building the Options dialog's service list costs against a real
 // systemd with 0, 500 and 5,000 extra unit files: the wall time of one
-// build as the dialog makes it (the list, then the watched service), and the
-// CPU that kestrivane, systemd and dbus-daemon spend on it together, beside
-// systemd's ListUnitFiles, which the list used before. Run through
+// build as the dialog makes it (the list, then the watched service), and of
+// the whole dialog's opening (on Qt's offscreen platform, in an empty
+// folder, so that the file pickers add little), and the CPU that kestrivane,
+// systemd and dbus-daemon spend on it together, beside systemd's
+// ListUnitFiles, which the list used before. Run through
 // bench/service-list, which starts the sandboxed systemd and points the
 // system bus at it; the argument is the sandbox's folder.
 #include <systemd/sd-bus.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/frm_options.h"
 #include "platform/systemd_service_manager.h"
 #include "service/service_list.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -108,6 +115,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: service_list_bench SANDBOX_FOLDER\n");
     return 2;
   }
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const fs::path empty = fs::temp_directory_path() / ("kestrivane-bench-" + std::to_string(::getpid()));
+  fs::create_directory(empty);
+  fs::current_path(empty);
+  ServiceName = "kv-sleeper";
   Sandbox sandbox{argv[1], FirstLine(fs::path(argv[1]) / "cgroup")};
   sd_bus* bus = nullptr;
   if (sd_bus_open_system(&bus) < 0) return 1;
@@ -124,10 +137,17 @@ int main(int argc, char** argv) {
     };
     build();  // the connection is made once for the program's life
     Print("the Options list (folders + loaded)", extra, names.size(), Measure(sandbox, 50, build));
+    Print("the Options dialog, opened and shown", extra, names.size(), Measure(sandbox, 10, [&] {
+      T_frm_options dialog(manager);
+      dialog.show();
+      QApplication::processEvents();
+    }));
     const Cost old = Measure(sandbox, extra >= 5000 ? 1 : 3, [&] { Call(bus, "ListUnitFiles"); });
     Print("ListUnitFiles alone (before)", extra, 0, old);
   }
   SetExtraUnits(sandbox, bus, 0);
   sd_bus_flush_close_unref(bus);
+  fs::current_path("/");
+  fs::remove_all(empty);
   return 0;
 }
