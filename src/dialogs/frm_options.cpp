@@ -33,10 +33,12 @@ T_frm_options::T_frm_options(platform::ServiceManager& services) : services_(ser
 }
 
 // The list shows the names in alphabetical order, whatever order the
-// manager gave; nothing is selected yet.
+// manager gave, and always the watched service when it opens; nothing is
+// selected yet.
 void T_frm_options::FormCreate() {
   std::vector<std::string> names;
   FillServiceList(services_, "", platform::scm::kTypeWin32, platform::scm::kStateAll, names);
+  OfferWatchedService(services_, ServiceName, names);
   QStringList entries;
   for (const auto& name : names) entries << QString::fromStdString(name);
   entries.sort(Qt::CaseInsensitive);

@@ -51,6 +51,11 @@ class ServiceManager {
   // limit, in the manager's order.
   virtual std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                              std::size_t budgetBytes) = 0;
+  // Whether the last Start or Control on `service` was refused for want of
+  // rights, where a manager checks them only then (after asking the user for
+  // a password); such a refusal is reported as a service that could not be
+  // opened for the request.
+  virtual bool RequestDenied(Handle /*service*/) const { return false; }
   virtual void Close(Handle handle) = 0;
 };
 

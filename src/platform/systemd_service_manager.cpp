@@ -1,11 +1,6 @@
 #include "platform/systemd_service_manager.h"
 
 #include <systemd/sd-bus.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <set>
-#include <sstream>
 
 #include "platform/systemd_states.h"
 
@@ -35,10 +30,6 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 std::string UnitName(const std::string& name) { return EndsWith(name, kSuffix) ? name : name + kSuffix; }
 
-std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
-
-bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kSuffix); }
-
 // A string property of a unit, or "" when it cannot be read.
 std::string UnitProperty(sd_bus* bus, const std::string& path, const char* property) {
   BusError error;
@@ -50,43 +41,9 @@ std::string UnitProperty(sd_bus* bus, const std::string& path, const char* prope
   return result;
 }
 
-bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
-
 bool MatchesStateFilter(std::uint32_t filter, bool active) {
   return (active && (filter & scm::kStateActive)) || (!active && (filter & scm::kStateInactive));
 }
-
-// When this process started, in clock ticks since boot, as polkit names a process.
-std::uint64_t ProcessStartTime() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 22 && fields >> field; ++i) {
-  }
-  std::uint64_t start = 0;
-  fields >> start;
-  return start;
-}
-
-// Whether polkit lets this process manage units, without asking the user.
-bool PolkitAllowsManagingUnits(sd_bus* bus) {
-  BusError error;
-  sd_bus_message* raw = nullptr;
-  const int r = sd_bus_call_method(
-      bus, "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
-      "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization", &error.error, &raw, "(sa{sv})sa{ss}us",
-      "unix-process", 3, "pid", "u", static_cast<std::uint32_t>(getpid()), "start-time", "t", ProcessStartTime(),
-      "uid", "i", static_cast<std::int32_t>(getuid()), "org.freedesktop.systemd1.manage-units", 0, 0u, "");
-  const Message reply(raw);
-  if (r < 0) return false;
-  int authorized = 0, challenge = 0;
-  if (sd_bus_message_enter_container(reply.get(), 'r', "bba{ss}") < 0) return false;
-  if (sd_bus_message_read(reply.get(), "bb", &authorized, &challenge) < 0) return false;
-  return authorized != 0;
-}
-
-bool MayManageUnits(sd_bus* bus) { return geteuid() == 0 || PolkitAllowsManagingUnits(bus); }
 
 // Calls a method of systemd's manager with no, one or two string arguments.
 Message CallManager(sd_bus* bus, const char* method, const char* types, const char* first = nullptr,
@@ -99,39 +56,11 @@ Message CallManager(sd_bus* bus, const char* method, const char* types, const ch
   return Message(reply);
 }
 
-// The loaded services with their active state, in the manager's order.
-void AddLoadedServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services, std::set<std::string>& seen) {
-  const Message reply = CallManager(bus, "ListUnits", "");
-  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0) return;
-  const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
-  std::uint32_t jobId;
-  while (sd_bus_message_read(reply.get(), "(ssssssouso)", &name, &description, &load, &active, &sub, &following,
-                             &path, &jobId, &jobType, &jobPath) > 0) {
-    const std::string unit(name);
-    if (!EndsWith(unit, kSuffix) || IsTemplate(unit) || std::string(load) == "not-found") continue;
-    if (seen.insert(unit).second) services.emplace_back(unit, IsActive(active));
-  }
-}
-
-// The installed services that are not loaded; they are inactive.
-void AddInstalledServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services,
-                          std::set<std::string>& seen) {
-  const Message reply = CallManager(bus, "ListUnitFiles", "");
-  if (!reply || sd_bus_message_enter_container(reply.get(), 'a', "(ss)") < 0) return;
-  const char *path, *fileState;
-  while (sd_bus_message_read(reply.get(), "(ss)", &path, &fileState) > 0) {
-    const std::string file(path);
-    const std::string unit = file.substr(file.rfind('/') + 1);
-    if (!EndsWith(unit, kSuffix) || IsTemplate(unit)) continue;
-    if (seen.insert(unit).second) services.emplace_back(unit, false);
-  }
-}
-
 }  // namespace
 
 void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
 
-SystemdServiceManager::SystemdServiceManager() = default;
+SystemdServiceManager::SystemdServiceManager(SystemdListSources sources) : sources_(std::move(sources)) {}
 SystemdServiceManager::~SystemdServiceManager() = default;
 
 namespace {
@@ -180,9 +109,10 @@ ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const 
   const std::string load = UnitProperty(bus, path, "LoadState");
   if (load.empty() || load == "not-found") return 0;
   const bool changes = (access & (scm::kServiceStart | scm::kServiceStop | scm::kGenericExecute)) != 0;
-  if (changes && !MayManageUnits(bus)) return 0;
+  const UnitRights rights = changes ? RightsToManageUnits(bus) : UnitRights::Allowed;
+  if (rights == UnitRights::Refused) return 0;
   const Handle handle = next_++;
-  units_[handle] = Unit{manager, unit, path, access};
+  units_[handle] = Unit{manager, unit, path, access, rights == UnitRights::AfterAuthentication};
   return handle;
 }
 
@@ -202,13 +132,14 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
 bool SystemdServiceManager::Start(Handle service) {
   const Unit* unit = UnitOf(service);
   sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
-  return bus && CallManager(bus, "StartUnit", "ss", unit->name.c_str(), "replace");
+  return bus && Requested(service, RequestJob(bus, "StartUnit", unit->name, unit->interactive));
 }
 
 bool SystemdServiceManager::Control(Handle service, std::uint32_t control, ServiceStatus&) {
   const Unit* unit = UnitOf(service);
   sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
-  return control == scm::kControlStop && bus && CallManager(bus, "StopUnit", "ss", unit->name.c_str(), "replace");
+  return control == scm::kControlStop && bus &&
+         Requested(service, RequestJob(bus, "StopUnit", unit->name, unit->interactive));
 }
 
 // systemd lists every match: the byte budget is a limit of other managers.
@@ -217,16 +148,20 @@ std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::u
   std::vector<std::string> names;
   sd_bus* bus = BusOf(manager);
   if (!bus || (type & scm::kTypeWin32) == 0) return names;
-  std::vector<std::pair<std::string, bool>> services;
-  std::set<std::string> seen;
-  AddLoadedServices(bus, services, seen);
-  AddInstalledServices(bus, services, seen);
-  for (const auto& [unit, active] : services)
-    if (MatchesStateFilter(state, active)) names.push_back(ShortName(unit));
+  for (const auto& service : ListSystemdServices(bus, sources_))
+    if (MatchesStateFilter(state, service.active)) names.push_back(service.name);
   return names;
 }
 
+// A denied request is told apart, so that start and stop report it as a
+// service that could not be opened for them.
+bool SystemdServiceManager::Requested(Handle service, JobRequest request) {
+  if (request == JobRequest::Denied) denied_.insert(service);
+  return request == JobRequest::Queued;
+}
+
 void SystemdServiceManager::Close(Handle handle) {
+  denied_.erase(handle);
   if (units_.erase(handle) == 0) managers_.erase(handle);
 }
 

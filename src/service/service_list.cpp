@@ -1,5 +1,24 @@
 #include "service/service_list.h"
 
+#include <algorithm>
+#include <cctype>
+
+namespace {
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+bool Opens(platform::ServiceManager& manager, const std::string& name) {
+  const platform::ScopedHandle managerHandle(manager, manager.OpenManager("", platform::scm::kManagerConnect));
+  if (!managerHandle) return false;
+  const platform::ScopedHandle service(
+      manager, manager.OpenService(managerHandle.get(), name, platform::scm::kServiceQueryStatus));
+  return static_cast<bool>(service);
+}
+}  // namespace
+
 bool FillServiceList(platform::ServiceManager& manager, const std::string& machine, std::uint32_t serviceType,
                      std::uint32_t serviceState, std::vector<std::string>& list) {
   const platform::ScopedHandle managerHandle(manager, manager.OpenManager(machine, platform::scm::kManagerAllAccess));
@@ -7,4 +26,11 @@ bool FillServiceList(platform::ServiceManager& manager, const std::string& machi
   for (auto& name : manager.Enumerate(managerHandle.get(), serviceType, serviceState, SERVICE_BUFFER_BYTES))
     list.push_back(std::move(name));
   return true;
+}
+
+void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched,
+                         std::vector<std::string>& list) {
+  const bool listed =
+      std::any_of(list.begin(), list.end(), [&](const std::string& name) { return EqualIgnoringCase(name, watched); });
+  if (!listed && Opens(manager, watched)) list.push_back(watched);
 }

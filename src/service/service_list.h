@@ -17,3 +17,10 @@ inline constexpr std::size_t SERVICE_BUFFER_BYTES = 147492;
 // False when the manager cannot be opened, true otherwise.
 bool FillServiceList(platform::ServiceManager& manager, const std::string& machine, std::uint32_t serviceType,
                      std::uint32_t serviceState, std::vector<std::string>& list);
+
+// Appends `watched` to `list` when it opens as a service and no entry equals
+// it when letter case is ignored, so that the Options dialog can always
+// preselect the watched service and OK never loses it: an instance that
+// systemd has unloaded, an alias, a name spelt with ".service".
+void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched,
+                         std::vector<std::string>& list);

@@ -43,7 +43,9 @@ ServiceState RequestAndWait(ServiceManager& manager, Waiting& waiting, const std
   if (!managerHandle) return change.actsOn;
   const ScopedHandle service(manager, manager.OpenService(managerHandle.get(), name, change.serviceAccess));
   if (!service) return change.actsOn;
-  if (!change.request(manager, service.get())) return STATE_ERROR;
+  // A request refused for want of rights reads as a service that could not be opened for it.
+  if (!change.request(manager, service.get()))
+    return manager.RequestDenied(service.get()) ? change.actsOn : STATE_ERROR;
   return WaitFor(manager, waiting, name, change.target);
 }
 

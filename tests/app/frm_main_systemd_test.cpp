@@ -23,7 +23,7 @@ class MainWindowOnSystemdTest : public testing::Test {
  protected:
   SystemdSandbox sandbox;
   TempFolder folder;
-  platform::SystemdServiceManager services;
+  platform::SystemdServiceManager services{{sandbox.ManagerRoot()}};
   RecordingShell shell;
   BusyWaiting waiting;
   std::unique_ptr<T_frm_main> window;

@@ -128,6 +128,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreselectTest,
                                          PreselectCase{"not set", "N/A", ""}),
                          CaseName());
 
+// A list that could not be read, or that lacks the watched service, still
+// offers it when it opens, so that OK keeps it; a name that opens nothing is
+// not offered.
+TEST_F(OptionsTest, TheWatchedServiceIsOfferedAndKeptWhenTheListLacksIt) {
+  services.refuse = [](const FakeServiceManager::Call& c) { return c.what == "Enumerate"; };
+  for (const char* watched : {"mariadb", "mysql"}) {
+    ServiceName = watched;
+    const auto dialog = Open();
+    const bool opens = ServiceName == "mariadb";
+    EXPECT_EQ(Entries(dialog->_lb_Services), opens ? QStringList{"mariadb"} : QStringList{}) << watched;
+    EXPECT_EQ(Selected(dialog->_lb_Services), opens ? "mariadb" : "") << watched;
+    dialog->OKBtn->click();
+    EXPECT_EQ(ServiceName, opens ? "mariadb" : "N/A") << watched;
+  }
+  EXPECT_EQ(services.OpenHandles(), 0u);
+}
+
 TEST_F(OptionsTest, OkWithoutAPickStoresNotSetAndAnEmptyPath) {
   ASSERT_FALSE(fs::exists(settingsFile));
   const auto dialog = Open();

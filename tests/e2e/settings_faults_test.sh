@@ -37,10 +37,12 @@ chmod 644 "$settings"
 mkdir -p "$work/run-nobody" "$work/config-nobody"
 chown nobody "$work/run-nobody" "$work/config-nobody"
 chmod 700 "$work/run-nobody"
-start runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
+start in_sandbox_files runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
   DISPLAY="$DISPLAY" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" "$program"
-# runuser's own child: another test's copy may run as nobody too.
-runner=$last_pid
+# runuser's own child: another test's copy may run as nobody too. runuser
+# runs in the subshell that start made for in_sandbox_files.
+wait_until 10 pgrep -P "$last_pid" -x runuser >/dev/null || fail "runuser did not start"
+runner=$(pgrep -P "$last_pid" -x runuser)
 wait_until 10 pgrep -P "$runner" -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
 copy=$(pgrep -P "$runner" -u nobody -x kestrivane)
 icon_is() { [ "$(icon_colour_of "$copy")" = "$1" ]; }

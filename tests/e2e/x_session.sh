@@ -176,6 +176,12 @@ start_sandbox() {
   pg_port=$(cat "$sandbox_folder/port")
 }
 stop_sandbox() { [ -n "${sandbox_folder:-}" ] && "$sandbox_tool" stop "$sandbox_folder" >/dev/null 2>&1 || true; }
+# Runs "$@" with the sandbox's unit folders where its systemd sees them, in a
+# mount namespace of its own, as a program on a real system sees its own.
+in_sandbox_files() {
+  unshare --mount --propagation private sh -c 'mount --bind "$1/units" /etc/systemd/system &&
+    mount --bind "$1/empty" /usr/lib/systemd/system && shift && exec "$@"' sh "$sandbox_folder" "$@"
+}
 
 # systemd's manager from outside: unit METHOD UNIT
 unit() {

@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 class SystemdTest : public testing::Test {
  protected:
   SystemdSandbox sandbox;
-  platform::SystemdServiceManager manager;
+  platform::SystemdServiceManager manager{{sandbox.ManagerRoot()}};
 
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();

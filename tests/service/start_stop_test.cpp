@@ -24,7 +24,7 @@ struct PathCase {
   const char* what;
   Operation op;
   States reads;
-  const char* refused;  // the call refused, or ""
+  const char* refused;  // the call refused, or ""; "Start!" or "Control!" refused for want of rights
   ServiceState result;
   int sleeps;
   bool requestSent;  // whether the request reached the manager, refused or not
@@ -37,7 +37,10 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
   const auto& c = GetParam();
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
-  manager.RefuseForTheRequest(c.refused);
+  std::string refused = c.refused;
+  manager.refusalsAreDenials = refused.ends_with("!");
+  if (manager.refusalsAreDenials) refused.pop_back();
+  manager.RefuseForTheRequest(refused);
   FakeWaiting waiting(manager);
   waiting.cursor = Cursor::HourGlass;  // whatever it was before, it ends at the default
 
@@ -71,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"manager refused", kStart, {1}, "OpenManager", 1, 0, false},
         PathCase{"service refused", kStart, {1}, "OpenService", 1, 0, false},
         PathCase{"request refused", kStart, {1}, "Start", 8, 0, true},
+        PathCase{"request denied for want of rights", kStart, {1}, "Start!", 1, 0, true},
         PathCase{"running at the first read", kStart, {1, 4}, "", 4, 1, true},
         PathCase{"running at the second read", kStart, {1, 2, 4}, "", 4, 2, true},
         PathCase{"running at the tenth read", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4}, "", 4, 10, true},
@@ -89,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"manager refused all access", kStop, {4}, "OpenManager", 4, 0, false},
         PathCase{"service refused", kStop, {4}, "OpenService", 4, 0, false},
         PathCase{"control refused", kStop, {4}, "Control", 8, 0, true},
+        PathCase{"control denied for want of rights", kStop, {4}, "Control!", 4, 0, true},
         PathCase{"stopped at the first read", kStop, {4, 1}, "", 1, 1, true},
         PathCase{"stopped at the seventh read", kStop, {4, 3, 3, 3, 3, 3, 3, 1}, "", 1, 7, true},
         PathCase{"still stopping", kStop, {4, 3}, "", 3, 10, true},

@@ -78,11 +78,13 @@ bool FakeServiceManager::QueryStatus(Handle service, platform::ServiceStatus& st
 }
 
 bool FakeServiceManager::Start(Handle service) {
-  return !Refused({"Start", open_.contains(service) ? open_[service] : "", 0, service});
+  lastRequestRefused_ = Refused({"Start", open_.contains(service) ? open_[service] : "", 0, service});
+  return !lastRequestRefused_;
 }
 
 bool FakeServiceManager::Control(Handle service, std::uint32_t control, platform::ServiceStatus&) {
-  return !Refused({"Control", open_.contains(service) ? open_[service] : "", control, service});
+  lastRequestRefused_ = Refused({"Control", open_.contains(service) ? open_[service] : "", control, service});
+  return !lastRequestRefused_;
 }
 
 std::vector<std::string> FakeServiceManager::Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,

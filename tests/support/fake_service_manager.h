@@ -46,6 +46,8 @@ class FakeServiceManager : public platform::ServiceManager {
   // for nothing) where start or stop makes it for its request, never where a
   // state read does: the request's manager open is the second one.
   void RefuseForTheRequest(const std::string& what);
+  // Whether a refused Start or Control is refused for want of rights.
+  bool refusalsAreDenials = false;
 
   std::vector<Call> calls;
   // The filters and budget of the last enumeration.
@@ -65,6 +67,7 @@ class FakeServiceManager : public platform::ServiceManager {
   bool Control(Handle service, std::uint32_t control, platform::ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
+  bool RequestDenied(Handle) const override { return refusalsAreDenials && lastRequestRefused_; }
   void Close(Handle handle) override;
 
  private:
@@ -78,6 +81,7 @@ class FakeServiceManager : public platform::ServiceManager {
   std::vector<std::pair<std::string, Service>> services_;  // in the manager's order
   std::map<Handle, std::string> open_;                      // handle -> "" for a manager, else the service
   Handle next_ = 100;
+  bool lastRequestRefused_ = false;
 };
 
 // Waiting that takes no time and writes its sleeps and cursor changes into

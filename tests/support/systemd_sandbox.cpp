@@ -95,3 +95,20 @@ bool SystemdSandbox::PostgresAccepts() const {
   return std::system(("/usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p " + std::to_string(port_)).c_str()) ==
          0;
 }
+
+std::string SystemdSandbox::ManagerPid() const {
+  // systemd puts itself in init.scope below the sandbox's cgroup.
+  const std::string cgroup = Trimmed(ReadFile(folder_ + "/cgroup"));
+  const std::string pids = Trimmed(ReadFile(cgroup + "/init.scope/cgroup.procs"));
+  return pids.substr(0, pids.find('\n'));
+}
+
+bool SystemdSandbox::Reload() const {
+  return std::system("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
+                     "org.freedesktop.systemd1.Manager Reload >/dev/null") == 0;
+}
+
+bool SystemdSandbox::IsLoaded(const std::string& unit) const {
+  return Run("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager "
+             "ListUnitsByPatterns asas 0 1 " + unit).find('"' + unit + '"') != std::string::npos;
+}

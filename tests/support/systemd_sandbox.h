@@ -29,6 +29,21 @@ class SystemdSandbox {
   // Whether PostgreSQL in the sandbox accepts connections.
   bool PostgresAccepts() const;
 
+  // The folder that the sandbox's systemd reads as /etc/systemd/system.
+  std::string UnitFolder() const { return folder_ + "/units"; }
+  // systemd's process id outside the sandbox.
+  std::string ManagerPid() const;
+  // The sandbox's file system as its systemd sees it: /proc/<pid>/root.
+  std::string ManagerRoot() const { return "/proc/" + ManagerPid() + "/root"; }
+  // The folder whose polkit rules polkitd in the sandbox reads.
+  std::string PolkitRuleFolder() const { return folder_ + "/polkit-rules"; }
+  // Whether the unit has a job queued or running.
+  bool HasJob(const std::string& unit) const { return Property(unit, "Unit", "Job") != "0 \"/\""; }
+  // systemd's daemon-reload; true on success.
+  bool Reload() const;
+  // Whether systemd has the unit loaded, asked without loading it.
+  bool IsLoaded(const std::string& unit) const;
+
  private:
   std::string Run(const std::string& command) const;
   std::string Property(const std::string& unit, const std::string& interface, const std::string& property) const;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sd_bus;
+
+namespace platform {
+
+// What polkit lets this program do to systemd's units.
+enum class UnitRights {
+  Allowed,              // at once
+  AfterAuthentication,  // once the user has authenticated (polkit's is_challenge)
+  Refused,
+};
+
+// Asks polkit about managing units as systemd asks about a caller: by the
+// connection's unique bus name (subject "system-bus-name"), which holds
+// across PID namespaces, and without interaction. Root may always, as
+// systemd lets it; no answer from polkit refuses.
+UnitRights RightsToManageUnits(sd_bus* bus);
+
+// How a start or stop request of systemd's ended.
+enum class JobRequest {
+  Queued,
+  Denied,  // refused for want of rights: polkit said no, or the password prompt was cancelled or failed
+  Failed,
+};
+
+// How long an interactive request waits for the user to answer the
+// desktop's password prompt.
+inline constexpr std::uint64_t kAuthenticationTimeoutUs = 120'000'000;
+
+// Calls systemd's StartUnit or StopUnit (`method`) for `unit` in mode
+// "replace". `interactive` lets polkit ask the user through the desktop's
+// agent and waits for the answer; with no agent, systemd refuses at once.
+JobRequest RequestJob(sd_bus* bus, const char* method, const std::string& unit, bool interactive);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/services/systemd_unit_list.h"
+
+#include <set>
+
+#include "platform/services/sd_bus_owned.h"
+
+namespace platform {
+namespace {
+
+constexpr char kSuffix[] = ".service";
+
+std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
+
+bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
+
+// Collects each name once, in the order first given.
+class ServiceCollector {
+ public:
+  void Add(const std::string& unit, bool active) {
+    if (IsTemplate(unit) || !seen_.insert(unit).second) return;
+    services_.push_back({ShortName(unit), active});
+  }
+  std::vector<ListedService> Take() { return std::move(services_); }
+
+ private:
+  std::set<std::string> seen_;
+  std::vector<ListedService> services_;
+};
+
+// The manager's unit folders, in its order of precedence.
+std::vector<std::string> UnitFolders(sd_bus* bus) {
+  BusError error;
+  char** folders = nullptr;
+  std::vector<std::string> result;
+  if (sd_bus_get_property_strv(bus, kSystemd, kManagerPath, kManagerInterface, "UnitPath", &error.error, &folders) <
+      0)
+    return result;
+  for (char** folder = folders; folder && *folder; ++folder) {
+    result.emplace_back(*folder);
+    free(*folder);
+  }
+  free(folders);
+  return result;
+}
+
+// The loaded services, in the manager's order. ListUnits names each unit
+// once, by its own name, whatever aliases it has.
+std::vector<LoadedUnit> LoadedServices(sd_bus* bus) {
+  std::vector<LoadedUnit> units;
+  BusError error;
+  sd_bus_message* raw = nullptr;
+  const int r = sd_bus_call_method(bus, kSystemd, kManagerPath, kManagerInterface, "ListUnitsByPatterns",
+                                   &error.error, &raw, "asas", 0, 1, "*.service");
+  const Message reply(raw);
+  if (r < 0 || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0) return units;
+  const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
+  std::uint32_t jobId;
+  while (sd_bus_message_read(reply.get(), "(ssssssouso)", &name, &description, &load, &active, &sub, &following,
+                             &path, &jobId, &jobType, &jobPath) > 0)
+    units.push_back({name, load, active});
+  return units;
+}
+
+}  // namespace
+
+std::vector<ListedService> CombineServices(const std::vector<LoadedUnit>& loaded, const SystemdUnitFiles& files,
+                                           const std::vector<std::string>& clusters) {
+  ServiceCollector collector;
+  std::set<std::string> leftOut(files.masked);
+  for (const auto& unit : loaded) {
+    if (unit.loadState == "masked" || unit.loadState == "not-found")
+      leftOut.insert(unit.name);
+    else
+      collector.Add(unit.name, IsActive(unit.activeState));
+  }
+  const auto addInactive = [&](const std::string& unit) {
+    if (!leftOut.contains(unit)) collector.Add(unit, false);
+  };
+  for (const auto& unit : files.services) addInactive(unit);
+  for (const auto& unit : files.instances)
+    if (files.templates.contains(TemplateOf(unit))) addInactive(unit);
+  if (files.templates.contains(kClusterTemplate))
+    for (const auto& cluster : clusters) addInactive("postgresql@" + cluster + kSuffix);
+  return collector.Take();
+}
+
+std::vector<ListedService> ListSystemdServices(sd_bus* bus, const SystemdListSources& sources) {
+  return CombineServices(LoadedServices(bus), ReadSystemdUnitFiles(UnitFolders(bus), sources.unitRoot),
+                         DebianClusterInstances(sources.clusterConfig));
+}
+
+}  // namespace platform
