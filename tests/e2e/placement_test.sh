@@ -20,12 +20,6 @@ show_framed_window() {
 # The window's inside, "X Y" on the screen.
 inside_of() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ' | sed 's/ $//'; }
 stored() { sed -n 's/^Left=//p; s/^Top=//p' "$placement" | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'; }
-exit_program() {
-  open_tray_menu "$kestrivane"
-  xdotool key Up Return
-  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
-  wait "$kestrivane" || fail "Exit did not end the program with 0"
-}
 
 echo "the close box stores the placement"
 start_program

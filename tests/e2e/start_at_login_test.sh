@@ -19,19 +19,6 @@ entry="$XDG_CONFIG_HOME/autostart/kestrivane.desktop"
 start_x_server
 start_tray_host
 
-# Starts the program and waits for its icon; $kestrivane is its process.
-start_program() {
-  start "$program"
-  kestrivane=$last_pid
-  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
-  dismiss_balloon "$kestrivane"
-}
-exit_program() {
-  open_tray_menu "$kestrivane"
-  xdotool key Up Return
-  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
-  wait_until 10 eval '! kill -0 "$kestrivane" 2>/dev/null' || fail "Exit did not end the program"
-}
 # Clicks "Start at login", the third item from the bottom, up past About.
 click_start_at_login() {
   open_tray_menu "$kestrivane"

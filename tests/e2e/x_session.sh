@@ -272,3 +272,17 @@ show_window() {
   double_click_icon
   wait_until 5 window_shown || fail "a double-click did not show the main window"
 }
+
+# Exit from the tray menu of $kestrivane, confirmed with Return (Yes is the
+# default); a program this shell started must end with 0, one that another
+# started (a login entry) must end.
+exit_program() {
+  open_tray_menu "$kestrivane"
+  xdotool key Up Return
+  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
+  if [ "$(ps -o ppid= -p "$kestrivane" | tr -d ' ')" = "$$" ]; then
+    wait "$kestrivane" || fail "Exit did not end the program with 0"
+  else
+    wait_until 10 eval '! kill -0 "$kestrivane" 2>/dev/null' || fail "Exit did not end the program"
+  fi
+}
