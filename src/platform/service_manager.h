@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_source.h"
+
 // The system's service manager, in the shape of the Windows Service Control
 // Manager: open the manager, open a service on it, query, start, stop,
 // enumerate, close. Handles are opaque numbers, 0 meaning a failed open.
@@ -52,6 +54,10 @@ class ServiceManager {
   virtual std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                              std::size_t budgetBytes) = 0;
   virtual void Close(Handle handle) = 0;
+
+  // What the program body watches for this manager, or null when it learns
+  // nothing by itself (every read asks the manager).
+  virtual EventSource* Events() { return nullptr; }
 };
 
 // A handle that closes itself: every path out of a scope closes what it opened.

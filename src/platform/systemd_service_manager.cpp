@@ -7,27 +7,19 @@
 #include <set>
 #include <sstream>
 
+#include "platform/services/sd_bus_types_linux.h"
 #include "platform/systemd_states.h"
 
 namespace platform {
 namespace {
 
-constexpr char kSystemd[] = "org.freedesktop.systemd1";
-constexpr char kManagerPath[] = "/org/freedesktop/systemd1";
-constexpr char kManagerInterface[] = "org.freedesktop.systemd1.Manager";
-constexpr char kUnitInterface[] = "org.freedesktop.systemd1.Unit";
+using namespace sdbus;
+
 constexpr char kSuffix[] = ".service";
-constexpr std::uint64_t kCallTimeoutUs = 3'000'000;
-
-struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~BusError() { sd_bus_error_free(&error); }
-};
-
-struct MessageUnref {
-  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+// A start or stop request waits at most this long for systemd's answer, one
+// of the waits that start and stop already make; a hung systemd then costs
+// one second, and one that is known not to answer is not asked at all.
+constexpr std::uint64_t kRequestTimeoutUs = 1'000'000;
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -38,17 +30,6 @@ std::string UnitName(const std::string& name) { return EndsWith(name, kSuffix) ?
 std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
 
 bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kSuffix); }
-
-// A string property of a unit, or "" when it cannot be read.
-std::string UnitProperty(sd_bus* bus, const std::string& path, const char* property) {
-  BusError error;
-  char* value = nullptr;
-  if (sd_bus_get_property_string(bus, kSystemd, path.c_str(), kUnitInterface, property, &error.error, &value) < 0)
-    return {};
-  std::string result(value);
-  free(value);
-  return result;
-}
 
 bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
 
@@ -99,6 +80,19 @@ Message CallManager(sd_bus* bus, const char* method, const char* types, const ch
   return Message(reply);
 }
 
+// Asks systemd to start or stop a unit, waiting at most kRequestTimeoutUs.
+bool RequestJob(sd_bus* bus, const char* method, const std::string& unit) {
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_message_new_method_call(bus, &raw, kSystemd, kManagerPath, kManagerInterface, method) < 0) return false;
+  const Message call(raw);
+  if (sd_bus_message_append(call.get(), "ss", unit.c_str(), "replace") < 0) return false;
+  BusError error;
+  sd_bus_message* reply = nullptr;
+  const int r = sd_bus_call(bus, call.get(), kRequestTimeoutUs, &error.error, &reply);
+  sd_bus_message_unref(reply);
+  return r >= 0;
+}
+
 // The loaded services with their active state, in the manager's order.
 void AddLoadedServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>& services, std::set<std::string>& seen) {
   const Message reply = CallManager(bus, "ListUnits", "");
@@ -129,32 +123,23 @@ void AddInstalledServices(sd_bus* bus, std::vector<std::pair<std::string, bool>>
 
 }  // namespace
 
-void SystemdServiceManager::BusClose::operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-
-SystemdServiceManager::SystemdServiceManager() = default;
+SystemdServiceManager::SystemdServiceManager() { connection_.Start(); }
 SystemdServiceManager::~SystemdServiceManager() = default;
 
-namespace {
-bool SystemdAnswers(sd_bus* bus) {
-  BusError error;
-  return sd_bus_call_method(bus, kSystemd, kManagerPath, "org.freedesktop.DBus.Peer", "Ping", &error.error, nullptr,
-                            "") >= 0;
-}
-}  // namespace
+EventSource* SystemdServiceManager::Events() { return this; }
 
-// A call over a connection that the bus has dropped fails and marks the
-// connection closed, so the next open connects anew.
-sd_bus* SystemdServiceManager::Bus() {
-  if (bus_ && sd_bus_is_open(bus_.get()) > 0) return bus_.get();
-  bus_.reset();
-  sd_bus* fresh = nullptr;
-  if (sd_bus_open_system(&fresh) < 0) return nullptr;
-  bus_.reset(fresh);
-  sd_bus_set_method_call_timeout(fresh, kCallTimeoutUs);
-  if (SystemdAnswers(fresh)) return fresh;
-  bus_.reset();
-  return nullptr;
+int SystemdServiceManager::Descriptor() const { return connection_.Descriptor(); }
+
+bool SystemdServiceManager::Process() {
+  connection_.Process();
+  const bool answering = connection_.TakeChange();
+  const bool states = mirror_.TakeChange();
+  return answering || states;
 }
+
+// The bus for a call that waits, when systemd answers; the signals that
+// come meanwhile wait in the bus's queue for the next Process.
+sd_bus* SystemdServiceManager::BlockingBus() { return mirror_.SystemdAnswers() ? connection_.Bus() : nullptr; }
 
 const SystemdServiceManager::Unit* SystemdServiceManager::UnitOf(Handle service) const {
   const auto it = units_.find(service);
@@ -163,7 +148,7 @@ const SystemdServiceManager::Unit* SystemdServiceManager::UnitOf(Handle service)
 
 ServiceManager::Handle SystemdServiceManager::OpenManager(const std::string& machine, std::uint32_t) {
   if (!machine.empty()) return 0;  // only this computer's manager
-  if (!Bus()) return 0;
+  if (!mirror_.SystemdAnswers()) return 0;
   const Handle handle = next_++;
   managers_.insert(handle);
   return handle;
@@ -171,29 +156,27 @@ ServiceManager::Handle SystemdServiceManager::OpenManager(const std::string& mac
 
 ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const std::string& name,
                                                           std::uint32_t access) {
-  sd_bus* bus = BusOf(manager);
-  if (!bus) return 0;
+  if (!managers_.contains(manager)) return 0;
   const std::string unit = UnitName(name);
-  const Message reply = CallManager(bus, "LoadUnit", "s", unit.c_str());
-  const char* path = nullptr;
-  if (!reply || sd_bus_message_read(reply.get(), "o", &path) < 0) return 0;
-  const std::string load = UnitProperty(bus, path, "LoadState");
-  if (load.empty() || load == "not-found") return 0;
+  const auto state = mirror_.Read(unit);
+  if (!state || state->load.empty() || state->load == "not-found") return 0;
   const bool changes = (access & (scm::kServiceStart | scm::kServiceStop | scm::kGenericExecute)) != 0;
-  if (changes && !MayManageUnits(bus)) return 0;
+  if (changes) {
+    sd_bus* bus = BlockingBus();
+    if (!bus || !MayManageUnits(bus)) return 0;
+  }
   const Handle handle = next_++;
-  units_[handle] = Unit{manager, unit, path, access};
+  units_[handle] = Unit{manager, unit, access};
   return handle;
 }
 
 bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   const Unit* unit = UnitOf(service);
-  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
-  if (!bus) return false;
-  // Only a running unit can be frozen; a stopped one costs one call less.
-  const std::string active = UnitProperty(bus, unit->path, "ActiveState");
-  const std::string freezer = SystemdUnitRuns(active) ? UnitProperty(bus, unit->path, "FreezerState") : "";
-  const std::uint32_t code = SystemdStateCode(active, freezer);
+  const auto state = unit ? mirror_.Read(unit->name) : std::nullopt;
+  if (!state) return false;
+  // Only a running unit can be frozen.
+  const std::uint32_t code =
+      SystemdStateCode(state->active, SystemdUnitRuns(state->active) ? state->freezer : std::string());
   if (code == 0) return false;
   status.currentState = code;
   return true;
@@ -201,21 +184,22 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
 
 bool SystemdServiceManager::Start(Handle service) {
   const Unit* unit = UnitOf(service);
-  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
-  return bus && CallManager(bus, "StartUnit", "ss", unit->name.c_str(), "replace");
+  sd_bus* bus = unit ? BlockingBus() : nullptr;
+  return bus && RequestJob(bus, "StartUnit", unit->name);
 }
 
 bool SystemdServiceManager::Control(Handle service, std::uint32_t control, ServiceStatus&) {
   const Unit* unit = UnitOf(service);
-  sd_bus* bus = unit ? BusOf(unit->manager) : nullptr;
-  return control == scm::kControlStop && bus && CallManager(bus, "StopUnit", "ss", unit->name.c_str(), "replace");
+  if (!unit || control != scm::kControlStop) return false;
+  sd_bus* bus = BlockingBus();
+  return bus && RequestJob(bus, "StopUnit", unit->name);
 }
 
 // systemd lists every match: the byte budget is a limit of other managers.
 std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                                           std::size_t) {
   std::vector<std::string> names;
-  sd_bus* bus = BusOf(manager);
+  sd_bus* bus = managers_.contains(manager) ? BlockingBus() : nullptr;
   if (!bus || (type & scm::kTypeWin32) == 0) return names;
   std::vector<std::pair<std::string, bool>> services;
   std::set<std::string> seen;
