@@ -10,7 +10,8 @@
 // The system's service manager, in the shape of the Windows Service Control
 // Manager: open the manager, open a service on it, query, start, stop,
 // enumerate, close. Handles are opaque numbers, 0 meaning a failed open.
-// Nothing here raises; every call reports through its result.
+// Every call reports through its result; the service operations catch at
+// their edge whatever a backend raises all the same.
 namespace platform {
 
 // Access masks and codes, with the values Windows gives them.
@@ -64,8 +65,13 @@ class ServiceManager {
 class ScopedHandle {
  public:
   ScopedHandle(ServiceManager& manager, ServiceManager::Handle handle) : manager_(manager), handle_(handle) {}
+  // A close that raises is a close done: nothing escapes a destructor.
   ~ScopedHandle() {
-    if (handle_ != 0) manager_.Close(handle_);
+    if (handle_ == 0) return;
+    try {
+      manager_.Close(handle_);
+    } catch (...) {
+    }
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;

@@ -46,6 +46,9 @@ class FakeServiceManager : public platform::ServiceManager {
   // for nothing) where start or stop makes it for its request, never where a
   // state read does: the request's manager open is the second one.
   void RefuseForTheRequest(const std::string& what);
+  // Calls for which this gives true raise std::out_of_range (as a failed
+  // read of /proc would), after they are recorded; the waiting's sleeps too.
+  std::function<bool(const Call&)> raise = [](const Call&) { return false; };
 
   std::vector<Call> calls;
   // The filters and budget of the last enumeration.

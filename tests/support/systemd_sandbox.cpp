@@ -95,3 +95,9 @@ bool SystemdSandbox::PostgresAccepts() const {
   return std::system(("/usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p " + std::to_string(port_)).c_str()) ==
          0;
 }
+
+// systemd moves itself into init.scope below the sandbox's cgroup.
+int SystemdSandbox::SystemdPid() const {
+  const std::string cgroup = Trimmed(ReadFile(folder_ + "/cgroup"));
+  return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/init.scope/cgroup.procs").c_str());
+}

@@ -174,6 +174,11 @@ int SystemdConnection::OnOwnerChanged(sd_bus_message* signal, void* self, sd_bus
     connection.SetAnswer(Answer::No);
     return 0;
   }
+  // Back: the next read waits a little for its first answer, as on a new
+  // connection.
+  connection.answer_ = Answer::Unknown;
+  connection.changed_ = true;
+  connection.waitedForFirstAnswer_ = false;
   connection.listener_.Ready(connection.bus_);
   connection.Ping();
   return 0;

@@ -58,6 +58,7 @@ class SystemdConnection {
   // microseconds) reaches `deadline`.
   void WaitUntil(const std::function<bool()>& done, std::uint64_t deadline);
 
+  sd_event* Event() const { return event_; }
   // The bus while connected, else null.
   sd_bus* Bus() const { return bus_; }
   // Whether systemd answered the last question; Unknown while the first one

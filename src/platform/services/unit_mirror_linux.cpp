@@ -211,6 +211,23 @@ int UnitMirror::OnFilesChanged(sd_bus_message*, void* data, sd_bus_error*) {
   return 0;
 }
 
+int UnitMirror::OnUnitPath(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto& mirror = *static_cast<UnitMirror*>(data);
+  mirror.unitPath_.reset();
+  char** folders = nullptr;
+  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_enter_container(reply, 'v', "as") < 0 ||
+      sd_bus_message_read_strv(reply, &folders) < 0 || !folders)
+    return 0;
+  std::vector<std::string> list;
+  for (char** folder = folders; *folder; ++folder) {
+    list.emplace_back(*folder);
+    free(*folder);
+  }
+  free(folders);
+  mirror.folders_.Watch(mirror.connection_.Event(), list, [&mirror] { mirror.RefreshAll(); });
+  return 0;
+}
+
 std::string UnitMirror::FreezerToAsk() {
   const Entry* last = nullptr;
   for (const auto& [unit, entry] : entries_)
@@ -239,6 +256,7 @@ void UnitMirror::Dropping() {
   reloading_.reset();
   filesChanged_.reset();
   removed_.reset();
+  unitPath_.reset();
   for (auto& [unit, entry] : entries_) {
     entry->call.reset();
     entry->changes.reset();
@@ -260,6 +278,10 @@ void UnitMirror::Ready(sd_bus* bus) {
   watchManager(filesChanged_, "UnitFilesChanged", OnFilesChanged);
   watchManager(removed_, "UnitRemoved", OnUnitRemoved);
   sd_bus_call_method_async(bus, nullptr, kSystemd, kManagerPath, kManagerInterface, "Subscribe", nullptr, nullptr, "");
+  sd_bus_slot* raw = nullptr;
+  if (sd_bus_call_method_async(bus, &raw, kSystemd, kManagerPath, kProperties, "Get", OnUnitPath, this, "ss",
+                               kManagerInterface, "UnitPath") >= 0)
+    unitPath_.reset(raw);
   RefreshAll();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/services/sd_bus_types_linux.h"
 #include "platform/services/systemd_connection_linux.h"
+#include "platform/services/unit_folders_watch_linux.h"
 
 namespace platform {
 
@@ -28,7 +29,9 @@ struct UnitState {
 //   - UnitRemoved says that systemd unloaded it: a new load would read its
 //     unit files afresh, so it is loaded once to see what that gives (and
 //     not again for the unload that follows our own load);
-//   - Reloading and UnitFilesChanged may change what its files say, and a
+//   - Reloading, UnitFilesChanged and a change in the unit folders (which
+//     systemd reads again for a unit that is not loaded, without a reload)
+//     may change what its files say, and a
 //     new connection, systemd back on the bus (a reexec) or answering again
 //     may mean that signals were missed: each reads it afresh.
 // The match rules are in place before the read that they follow, so that no
@@ -83,6 +86,7 @@ class UnitMirror : public SystemdConnection::Listener {
   static int OnPropertiesChanged(sd_bus_message* signal, void* entry, sd_bus_error*);
   static int OnUnitRemoved(sd_bus_message* signal, void* entry, sd_bus_error*);
   static int OnFilesChanged(sd_bus_message* signal, void* mirror, sd_bus_error*);
+  static int OnUnitPath(sd_bus_message* reply, void* mirror, sd_bus_error*);
 
   Entry& Follow(const std::string& unit);
   void Refresh(Entry& entry);
@@ -93,7 +97,8 @@ class UnitMirror : public SystemdConnection::Listener {
 
   SystemdConnection& connection_;
   std::map<std::string, std::unique_ptr<Entry>> entries_;
-  sdbus::Slot reloading_, filesChanged_, removed_;
+  sdbus::Slot reloading_, filesChanged_, removed_, unitPath_;
+  UnitFoldersWatch folders_;
   std::uint64_t reads_ = 0, refreshes_ = 0;
   bool changed_ = false;
 };
