@@ -248,8 +248,10 @@ TEST_F(MirrorWalkTest, ReadsOfAFollowedUnitAskNothing) {
   }
 }
 
-// With systemd stopped by SIGSTOP, no read waits for it, it reads as an
-// error within two seconds, and it is followed again once it goes on.
+// With systemd stopped by SIGSTOP, no read waits for it (a read that asked
+// it would wait for its call's timeout, seconds), it reads as an error
+// within two seconds, and it is followed again once it goes on. How long
+// the event loop stalls is measured in bench/ (monitor_bench).
 TEST_F(MirrorWalkTest, AStoppedSystemdIsAnErrorAtOnceAndFollowedWhenItGoesOn) {
   const int pid = sandbox.SystemdPid();
   ASSERT_GT(pid, 0);
@@ -268,7 +270,7 @@ TEST_F(MirrorWalkTest, AStoppedSystemdIsAnErrorAtOnceAndFollowedWhenItGoesOn) {
     Pause(10);
   }
   const auto seen = Clock::now() - stopped;
-  // Start and stop are refused at once: the manager does not open.
+  // A stop reads the error first and returns it at once.
   ServiceState started = SERVICE_RUNNING;
   const auto startBegin = Clock::now();
   {
@@ -282,9 +284,9 @@ TEST_F(MirrorWalkTest, AStoppedSystemdIsAnErrorAtOnceAndFollowedWhenItGoesOn) {
   ASSERT_EQ(kill(pid, SIGCONT), 0);
   EXPECT_EQ(read, STATE_ERROR);
   EXPECT_LT(seen, std::chrono::seconds(2)) << "the error was not seen within two seconds";
-  EXPECT_LT(longest, std::chrono::milliseconds(100)) << "a read waited for the stopped systemd";
+  EXPECT_LT(longest, std::chrono::seconds(1)) << "a read waited for the stopped systemd";
   EXPECT_EQ(started, STATE_ERROR);
-  EXPECT_LT(startTook, std::chrono::milliseconds(100));
+  EXPECT_LT(startTook, std::chrono::seconds(1)) << "the stop waited for the stopped systemd";
   const auto deadline = Clock::now() + std::chrono::seconds(3);
   while (Followed() != SERVICE_RUNNING && Clock::now() < deadline) Pause(20);
   EXPECT_EQ(Followed(), SERVICE_RUNNING) << "not followed again within three seconds of going on";

@@ -127,15 +127,19 @@ void UnitMirror::RefreshAll() {
   for (auto& [unit, entry] : entries_) Refresh(*entry);
 }
 
+// The answer of a fresh read's call ends that call. A failed call changes
+// nothing (a new connection, systemd back or answering again reads the unit
+// afresh); systemd's own no means that no unit has the name.
+bool UnitMirror::IsError(sd_bus_message* reply, Entry& entry) {
+  entry.call.reset();
+  if (!sd_bus_message_is_method_error(reply, nullptr)) return false;
+  if (!CallFailed(sd_bus_message_get_error(reply))) entry.mirror->Answered(entry, {}, true, true);
+  return true;
+}
+
 int UnitMirror::OnLoaded(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto& entry = *static_cast<Entry*>(data);
-  entry.call.reset();
-  if (sd_bus_message_is_method_error(reply, nullptr)) {
-    // A failed call changes nothing: a new connection, systemd back or
-    // answering again reads the unit afresh.
-    if (!CallFailed(sd_bus_message_get_error(reply))) entry.mirror->Answered(entry, {}, true, true);
-    return 0;
-  }
+  if (IsError(reply, entry)) return 0;
   const char* path = nullptr;
   if (sd_bus_message_read(reply, "o", &path) < 0) return 0;
   if (entry.path != path) {
@@ -165,11 +169,7 @@ void UnitMirror::AskProperties(Entry& entry) {
 
 int UnitMirror::OnProperties(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto& entry = *static_cast<Entry*>(data);
-  entry.call.reset();
-  if (sd_bus_message_is_method_error(reply, nullptr)) {
-    if (!CallFailed(sd_bus_message_get_error(reply))) entry.mirror->Answered(entry, {}, true, true);
-    return 0;
-  }
+  if (IsError(reply, entry)) return 0;
   UnitState state;
   if (ReadProperties(reply, state, entry.id) < 0) return 0;
   entry.mirror->Answered(entry, state, true, false);

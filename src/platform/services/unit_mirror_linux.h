@@ -81,6 +81,7 @@ class UnitMirror : public SystemdConnection::Listener {
     sdbus::Slot call, changes, removal;
   };
 
+  static bool IsError(sd_bus_message* reply, Entry& entry);
   static int OnLoaded(sd_bus_message* reply, void* entry, sd_bus_error*);
   static int OnProperties(sd_bus_message* reply, void* entry, sd_bus_error*);
   static int OnPropertiesChanged(sd_bus_message* signal, void* entry, sd_bus_error*);
