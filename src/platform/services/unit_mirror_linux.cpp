@@ -163,8 +163,10 @@ void UnitMirror::Watch(Entry& entry) {
 void UnitMirror::AskProperties(Entry& entry) {
   sd_bus_slot* slot = nullptr;
   if (sd_bus_call_method_async(connection_.Bus(), &slot, kSystemd, entry.path.c_str(), kProperties, "GetAll",
-                               OnProperties, &entry, "s", kUnitInterface) >= 0)
-    entry.call.reset(slot);
+                               OnProperties, &entry, "s", kUnitInterface) < 0)
+    return;
+  entry.call.reset(slot);
+  entry.askedAt = SystemdConnection::Now();  // a read may wait a little for this second call too
 }
 
 int UnitMirror::OnProperties(sd_bus_message* reply, void* data, sd_bus_error*) {
