@@ -5,9 +5,12 @@
 namespace platform {
 namespace {
 
-// A question once a second, answered within three quarters of one: a hang
-// is known at most 1.75 s after it began.
+// A look once a second; a question, when one is asked, is answered within
+// three quarters of one.
 constexpr std::uint64_t kHeartbeatUs = 1'000'000;
+// A systemd that is not stopped is asked at least this often (in seconds)
+// whether it answers.
+constexpr int kQuietBeats = 30;
 constexpr std::uint64_t kHeartbeatSlackUs = 20'000;
 constexpr std::uint64_t kPingTimeoutUs = 750'000;
 // The default for the blocking calls that remain (the service list, the
@@ -91,6 +94,7 @@ void SystemdConnection::Connect() {
   }
   bus_ = bus;
   waitedForFirstAnswer_ = false;
+  processes_ = FindSystemdProcesses(bus_);
   sd_bus_slot* owner = nullptr;
   sd_bus_add_match_async(bus_, &owner, kOwnerRule, OnOwnerChanged, nullptr, this);
   owner_.reset(owner);
@@ -109,9 +113,12 @@ void SystemdConnection::Drop() {
   SetAnswer(Answer::No);
 }
 
-void SystemdConnection::Ping() {
+void SystemdConnection::Ping() { Ping(listener_.FreezerToAsk()); }
+
+void SystemdConnection::Ping(const std::string& unit) {
   ping_.reset();
-  pingedUnit_ = listener_.FreezerToAsk();
+  quietBeats_ = 0;
+  pingedUnit_ = unit;
   sd_bus_message* raw = nullptr;
   const int r = pingedUnit_.empty()
                     ? sd_bus_message_new_method_call(bus_, &raw, sdbus::kSystemd, sdbus::kManagerPath,
@@ -142,9 +149,21 @@ int SystemdConnection::OnHeartbeat(sd_event_source* source, std::uint64_t, void*
   sd_event_source_set_enabled(source, SD_EVENT_ONESHOT);
   if (!connection.bus_)
     connection.Connect();
-  else if (!connection.ping_)
-    connection.Ping();
+  else
+    connection.Beat();
   return 0;
+}
+
+void SystemdConnection::Beat() {
+  if (!processes_.Known()) processes_ = FindSystemdProcesses(bus_);
+  if (processes_.Stopped()) {
+    ping_.reset();  // its answer cannot come
+    SetAnswer(Answer::No);
+    return;
+  }
+  if (ping_) return;
+  const std::string unit = listener_.FreezerToAsk();
+  if (!processes_.Known() || answer_ != Answer::Yes || !unit.empty() || ++quietBeats_ >= kQuietBeats) Ping(unit);
 }
 
 int SystemdConnection::OnPong(sd_bus_message* reply, void* self, sd_bus_error*) {

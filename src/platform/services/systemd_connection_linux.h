@@ -8,18 +8,23 @@
 #include <string>
 
 #include "platform/services/sd_bus_types_linux.h"
+#include "platform/services/systemd_processes_linux.h"
 
 namespace platform {
 
 // A kept connection to systemd on the system bus, driven by an event loop of
 // its own (sd-event) whose one descriptor the program body watches. It
 // connects again when the bus drops it, sees systemd leave the bus and come
-// back (a daemon-reexec, a restart) by NameOwnerChanged, and asks systemd
-// once a second whether it answers (never waited for), so that a stopped or
-// hung systemd is known within about 1.75 s and followed again as soon as it
-// answers. The question is the FreezerState of the unit that the listener
-// names, since systemd sends no signal when a unit is frozen or thawed, or
-// a Ping when it names none. No call of this class waits for systemd, apart from
+// back (a daemon-reexec, a restart) by NameOwnerChanged, and looks once a
+// second whether systemd and the bus daemon can answer: in /proc, whether
+// either is stopped (SIGSTOP), with no message on the bus, so that a stopped
+// systemd or bus is known within a second and a little. It asks systemd
+// itself (never waited for; an answer is due within 0.75 s) only when there
+// is something to learn: whether it answers again, on a new connection, the
+// FreezerState of the unit that the listener names (systemd sends no signal
+// when a unit is frozen or thawed), every kQuietBeats seconds whether a
+// systemd that runs but hangs otherwise still answers, and every second
+// where the processes cannot be found. No call of this class waits for systemd, apart from
 // WaitUntil, which waits only as long as it is told.
 class SystemdConnection {
  public:
@@ -59,6 +64,8 @@ class SystemdConnection {
   void WaitUntil(const std::function<bool()>& done, std::uint64_t deadline);
 
   sd_event* Event() const { return event_; }
+  // systemd's process id in this process's view, or 0 when not found.
+  int SystemdPid() const { return processes_.systemd; }
   // The bus while connected, else null.
   sd_bus* Bus() const { return bus_; }
   // Whether systemd answered the last question; Unknown while the first one
@@ -79,7 +86,9 @@ class SystemdConnection {
 
   void Connect();
   void Drop();
+  void Beat();
   void Ping();
+  void Ping(const std::string& unit);
   void SetAnswer(Answer answer);
 
   Listener& listener_;
@@ -90,6 +99,8 @@ class SystemdConnection {
   std::string pingedUnit_;  // the object whose FreezerState the open question asks, or ""
   Answer answer_ = Answer::Unknown;
   bool waitedForFirstAnswer_ = false;
+  SystemdProcesses processes_;
+  int quietBeats_ = 0;
   bool changed_ = false;
 };
 

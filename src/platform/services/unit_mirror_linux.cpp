@@ -234,8 +234,29 @@ std::string UnitMirror::FreezerToAsk() {
   const Entry* last = nullptr;
   for (const auto& [unit, entry] : entries_)
     if (!last || entry->lastRead > last->lastRead) last = entry.get();
-  if (!last || !last->known || last->path.empty()) return {};
-  return SystemdUnitRuns(last->state.active) ? last->path : std::string();
+  if (!last || !last->known || last->path.empty() || !SystemdUnitRuns(last->state.active)) return {};
+  const auto frozen = CgroupFrozen(UnitCgroupEvents(connection_.SystemdPid(), last->controlGroup));
+  if (!frozen) return last->path;
+  const std::string& freezer = last->state.freezer;
+  const bool agree = *frozen ? freezer == "frozen" || freezer == "frozen-by-parent" : freezer == "running";
+  return agree ? std::string() : last->path;
+}
+
+void UnitMirror::AskControlGroup(Entry& entry) {
+  sd_bus_slot* slot = nullptr;
+  if (connection_.Bus() &&
+      sd_bus_call_method_async(connection_.Bus(), &slot, kSystemd, entry.path.c_str(), kProperties, "Get",
+                               OnControlGroup, &entry, "ss", "org.freedesktop.systemd1.Service", "ControlGroup") >= 0)
+    entry.groupCall.reset(slot);
+}
+
+int UnitMirror::OnControlGroup(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto& entry = *static_cast<Entry*>(data);
+  entry.groupCall.reset();
+  const char* group = nullptr;
+  if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "v", "s", &group) >= 0)
+    entry.controlGroup = group;
+  return 0;
 }
 
 void UnitMirror::FreezerRead(const std::string& path, const std::string& state) {
@@ -247,11 +268,16 @@ void UnitMirror::FreezerRead(const std::string& path, const std::string& state) 
   }
 }
 
+// A unit that begins to run gets a control group, where the kernel keeps
+// its freezer.
 void UnitMirror::Answered(Entry& entry, const UnitState& state, bool known, bool refused) {
   if (entry.known != known || entry.refused != refused || !SameAnswer(entry.state, state)) changed_ = true;
+  const bool began = SystemdUnitRuns(state.active) && !(entry.known && SystemdUnitRuns(entry.state.active));
   entry.state = state;
   entry.known = known;
   entry.refused = refused;
+  if (!SystemdUnitRuns(state.active)) entry.controlGroup.clear();
+  if (began && !entry.path.empty()) AskControlGroup(entry);
 }
 
 void UnitMirror::Dropping() {
@@ -262,6 +288,7 @@ void UnitMirror::Dropping() {
   for (auto& [unit, entry] : entries_) {
     entry->call.reset();
     entry->changes.reset();
+    entry->groupCall.reset();
     entry->path.clear();
   }
 }

@@ -24,8 +24,9 @@ struct UnitState {
 // LoadUnit gives its object, GetAll its properties, and from then on
 //   - PropertiesChanged on its object carries every change of its state but
 //     the freezer's, which systemd (252) changes without a signal: the
-//     heartbeat reads the FreezerState of the running unit read last, so a
-//     freeze or thaw is seen within a second;
+//     heartbeat compares the kernel's freezer of the running unit read last
+//     (its cgroup.events) with its FreezerState and asks systemd when they
+//     differ, so that a freeze or thaw is seen within a second;
 //   - UnitRemoved says that systemd unloaded it: a new load would read its
 //     unit files afresh, so it is loaded once to see what that gives (and
 //     not again for the unload that follows our own load);
@@ -59,7 +60,9 @@ class UnitMirror : public SystemdConnection::Listener {
 
   void Dropping() override;
   void Ready(sd_bus* bus) override;
-  // The unit read last, while it runs: only a running unit can be frozen.
+  // The unit read last, while it runs (only a running unit can be frozen),
+  // when the kernel's freezer of its control group says otherwise than its
+  // FreezerState, or when that cannot be read.
   std::string FreezerToAsk() override;
   void FreezerRead(const std::string& path, const std::string& state) override;
 
@@ -76,9 +79,10 @@ class UnitMirror : public SystemdConnection::Listener {
     bool known = false;    // systemd has answered since following began
     bool refused = false;  // systemd has said that no unit has this name
     bool loadedByUs = false;  // unloaded, then loaded by our own read
+    std::string controlGroup;  // while it runs, as systemd names it
     std::uint64_t askedAt = 0;
     std::uint64_t lastRead = 0;
-    sdbus::Slot call, changes, removal;
+    sdbus::Slot call, changes, removal, groupCall;
   };
 
   static bool IsError(sd_bus_message* reply, Entry& entry);
@@ -88,6 +92,8 @@ class UnitMirror : public SystemdConnection::Listener {
   static int OnUnitRemoved(sd_bus_message* signal, void* entry, sd_bus_error*);
   static int OnFilesChanged(sd_bus_message* signal, void* mirror, sd_bus_error*);
   static int OnUnitPath(sd_bus_message* reply, void* mirror, sd_bus_error*);
+  static int OnControlGroup(sd_bus_message* reply, void* entry, sd_bus_error*);
+  void AskControlGroup(Entry& entry);
 
   Entry& Follow(const std::string& unit);
   void Refresh(Entry& entry);
