@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "gui/modal_window.h"
 #include "settings/settings.h"
 
 namespace Application {
@@ -16,15 +17,23 @@ void Initialize() {
   // missing, metric-compatible ones keep the texts inside their controls.
   for (const char* family : {"MS Sans Serif", "Tahoma"})
     QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "DejaVu Sans"});
+  // Menus, boxes and tooltips in the main window's font, not the desktop's.
+  QApplication::setFont(QFont("Tahoma", 8));
   // Where per-user files such as the window placement live.
   QCoreApplication::setApplicationName(APPLICATION_TITLE);
 }
 
-void SetMainForm(std::unique_ptr<QWidget> form) { mainForm = std::move(form); }
+void SetMainForm(std::unique_ptr<QWidget> form) {
+  mainForm = std::move(form);
+  SetModalOwner(mainForm.get());
+}
 
 QWidget* MainForm() { return mainForm.get(); }
 
-void DestroyForms() { mainForm.reset(); }
+void DestroyForms() {
+  SetModalOwner(nullptr);
+  mainForm.reset();
+}
 
 void Run() { QApplication::exec(); }
 

@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
-#include "gui/message_box.h"
+#include "app/start_at_login.h"
+#include "app/tray_double_click.h"
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_options.h"
+#include "gui/message_box.h"
+#include "gui/modal_window.h"
 #include "service/service_state.h"
 #include "settings/settings.h"
 
@@ -25,7 +28,8 @@ const char* const kToolButtonNames[] = {"ToolButton1", "ToolButton2", "ToolButto
 }  // namespace
 
 T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
-    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
+    : QMainWindow(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       _il_States({{0, "cylinder-blue"},
                   {1, "cylinder-grey"},
                   {2, "cylinder-green"},
@@ -97,7 +101,7 @@ void T_frm_main::BuildTrayIcon() {
   _pm_main->addSeparator();
   _pm_main->addAction(_a_admin);
   _pm_main->addSeparator();
-  _pm_main->addActions({_a_info, _a_options});
+  _pm_main->addActions({_a_info, _a_options, new StartAtLoginSwitch(_pm_main)});
   _pm_main->addSeparator();
   _pm_main->addActions({_a_about, _a_exit});
 
@@ -106,9 +110,12 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main->setIcon(_il_States.Picture(iconIndex_));
   SetHint(kDescription);
   _ti_main->setContextMenu(_pm_main);
-  connect(_ti_main, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) Guarded(&T_frm_main::_ti_mainDblClick)();
+  // The menu takes the keys only while the program is in the foreground,
+  // which another program may just have taken.
+  connect(_pm_main, &QMenu::aboutToShow, this, [this] {
+    QTimer::singleShot(0, _pm_main, [this] { _pm_main->activateWindow(); });
   });
+  new TrayDoubleClick(*_ti_main, Guarded(&T_frm_main::_ti_mainDblClick));
   _ti_main->setVisible(true);
 }
 
@@ -142,9 +149,18 @@ void T_frm_main::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+void T_frm_main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  Application::RaiseModalWindowsOnceShown(*this);
+}
+
 void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
-  if (form) form->setVisible(!form->isVisible());
+  if (!form) return;
+  if (form->isVisible()) return form->hide();
+  form->show();
+  form->raise();
+  form->activateWindow();
 }
 
 // Three reads, each tested on its own: when the service changes between
@@ -183,12 +199,12 @@ void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
 // another run's dialog is open meanwhile.
 void T_frm_main::_a_optionsExecute() {
   T_frm_options dialog(platform_.services);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_aboutExecute() {
   T_frm_about dialog(platform_.shell);
-  dialog.exec();
+  Application::ExecModal(dialog);
 }
 
 void T_frm_main::_a_exitExecute() {

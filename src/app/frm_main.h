@@ -61,6 +61,7 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildToolbar();

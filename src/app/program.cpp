@@ -1,11 +1,13 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <iostream>
 
 #include "app/application.h"
 #include "app/busy_waiting.h"
 #include "app/event_watcher.h"
 #include "app/frm_main.h"
+#include "app/help_text.h"
 #include "gui/message_box.h"
 #include "platform/instance_guard.h"
 #include "platform/system.h"
@@ -47,6 +49,10 @@ void StartUp(const PlatformBundle& platform) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  if (IsHelpRequest(argc, argv)) {
+    std::cout << HelpText();
+    return 0;
+  }
   QApplication application(argc, argv);
   const auto services = platform::MakeSystemServiceManager();
   const auto shell = platform::MakeSystemShellOpener();

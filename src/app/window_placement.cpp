@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 namespace {
 constexpr char kLeft[] = "Left";

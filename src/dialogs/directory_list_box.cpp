@@ -1,9 +1,11 @@
 #include "dialogs/directory_list_box.h"
 
 #include <QDir>
+#include <utility>
 
 #include "dialogs/file_list_box.h"
 #include "dialogs/file_mask.h"
+#include "dialogs/folder_entries.h"
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { SetDirectory(PathOf(item)); });
@@ -20,18 +22,23 @@ void DirectoryListBox::SetDirectory(const QString& path) {
   const QString folder = QDir::cleanPath(QDir(path).absolutePath());
   if (folder == directory_) return;
   directory_ = folder;
-  Fill();
-  if (files_) files_->SetDirectory(directory_);
+  FolderEntries entries = ReadFolder(directory_);
+  Fill(entries.folders);
+  if (files_)
+    files_->ShowFolder(directory_, entries.files);
+  else
+    unclaimedFiles_ = std::move(entries.files);
   emit DirectoryChanged(Directory());
 }
 
+// The file list takes the reading made before it was linked.
 void DirectoryListBox::SetFileList(FileListBox* files) {
   files_ = files;
   files_->SetDirList(this);
-  files_->SetDirectory(directory_);
+  files_->ShowFolder(directory_, std::exchange(unclaimedFiles_, {}));
 }
 
-void DirectoryListBox::Fill() {
+void DirectoryListBox::Fill(const QStringList& subFolders) {
   clear();
   // The path from the root down: each line one step further in.
   QStringList ancestors;
@@ -45,8 +52,7 @@ void DirectoryListBox::Fill() {
     auto* line = new QListWidgetItem(QString(2 * depth++, ' ') + name, this);
     line->setData(Qt::UserRole, folder);
   }
-  const auto subFolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : subFolders) {
+  for (const QString& name : SortedByName(subFolders)) {
     auto* line = new QListWidgetItem(QString(2 * depth, ' ') + name, this);
     line->setData(Qt::UserRole, JoinPath(directory_, name));
   }

@@ -24,8 +24,9 @@ class DirectoryListBox : public QListWidget {
   void DirectoryChanged(const QString& path);
 
  private:
-  void Fill();
+  void Fill(const QStringList& subFolders);
 
   QString directory_;  // in Qt's "/" form, as every path inside the pickers
   FileListBox* files_ = nullptr;
+  QStringList unclaimedFiles_;  // the plain files read before a file list was linked
 };

@@ -1,12 +1,25 @@
 #include "dialogs/file_mask.h"
 
-#include <QRegularExpression>
+FileMask::FileMask(Kind kind, const QString& text) : kind_(kind), text_(text) {
+  if (kind_ != Kind::kPattern) return;
+  pattern_ = QRegularExpression(QRegularExpression::wildcardToRegularExpression(text),
+                                QRegularExpression::CaseInsensitiveOption);
+  pattern_.optimize();
+}
 
-bool MatchesMask(const QString& name, const QString& mask) {
-  if (mask == "*.*" || mask == "*") return true;
-  const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
-                                   QRegularExpression::CaseInsensitiveOption);
-  return pattern.match(name).hasMatch();
+FileMask FileMask::Pattern(const QString& pattern) {
+  return {pattern == "*.*" || pattern == "*" ? Kind::kEverything : Kind::kPattern, pattern};
+}
+
+FileMask FileMask::Name(const QString& name) { return {Kind::kName, name}; }
+
+bool FileMask::Matches(const QString& name) const {
+  switch (kind_) {
+    case Kind::kEverything: return true;
+    case Kind::kName: return name.compare(text_, Qt::CaseInsensitive) == 0;
+    case Kind::kPattern: break;
+  }
+  return pattern_.match(name).hasMatch();
 }
 
 QString JoinPath(const QString& folder, const QString& name) {

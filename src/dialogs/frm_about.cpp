@@ -3,24 +3,17 @@
 #include <QKeyEvent>
 
 #include "gui/error_report.h"
+#include "gui/fit_texts.h"
 #include "gui/screen_centre.h"
 
 T_frm_about::T_frm_about(platform::ShellOpener& shell) : shell_(shell) {
   setupUi(this);
+  FitTexts(*this);
   setFixedSize(size());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  FitLabels();
   connect(_lbl_Internet, &ClickableLabel::clicked, this,
           [this] { Application::HandleEvent([this] { _lbl_InternetClick(); }); });
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-// Labels take the width of their text; wrapping ones keep their width and
-// grow downwards.
-void T_frm_about::FitLabels() {
-  for (QLabel* label : {ProductName, Version, Copyright}) label->adjustSize();
-  for (QLabel* label : {static_cast<QLabel*>(Comments), static_cast<QLabel*>(_lbl_Internet)})
-    label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
 }
 
 // The caption is the one place the address is kept.

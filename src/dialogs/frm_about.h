@@ -18,7 +18,5 @@ class T_frm_about : public QDialog, public Ui::T_frm_about {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FitLabels();
-
   platform::ShellOpener& shell_;
 };

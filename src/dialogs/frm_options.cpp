@@ -1,6 +1,7 @@
 #include "dialogs/frm_options.h"
 
 #include "gui/error_report.h"
+#include "gui/fit_texts.h"
 #include "gui/screen_centre.h"
 #include "service/service_list.h"
 #include "settings/settings.h"
@@ -11,9 +12,11 @@ constexpr char kFilter[] = "Executable files (*.exe)|*.exe|All files (*.*)|*.*";
 
 T_frm_options::T_frm_options(platform::ServiceManager& services) : services_(services) {
   setupUi(this);
+  FitTexts(*this);
+  // The pickers settle on their folder and mask first, here and when the
+  // dialog first shows; the file list is read once, after that.
+  _flb_Files->HoldFill();
   setFixedSize(size());
-  _lbl_Services->adjustSize();  // labels take the width of their text
-  _lbl_Administration->adjustSize();
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   _dcb_Drives->SetDirList(_dlb_Folders);
   _dlb_Folders->SetFileList(_flb_Files);
@@ -70,4 +73,5 @@ void T_frm_options::showEvent(QShowEvent* event) {
   activated_ = true;
   CentreOnScreen(this);
   Application::HandleEvent([this] { FormActivate(); });
+  _flb_Files->ReleaseFill();
 }

@@ -1,9 +1,12 @@
 #include "gui/message_box.h"
 
-#include "gui/application_title.h"
-
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+
+#include "gui/application_title.h"
+#include "gui/modal_window.h"
+#include "gui/screen_centre.h"
 
 namespace {
 
@@ -33,13 +36,45 @@ QList<Button> ButtonsOf(unsigned flags) {
   }
 }
 
-int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner) {
-  QMessageBox box(IconOf(flags), caption, QString(text).replace('\r', '\n'), QMessageBox::NoButton, owner);
+// Room for the caption in the window manager's title bar, whose font is
+// mostly bold and larger than the box's, beside the window's icon and buttons.
+int CaptionRoom(const QWidget& box) {
+  QFont title = box.font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.5);
+  return QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 8 * box.fontMetrics().height();
+}
+
+// A box wide enough for its caption, that can open in the middle of the
+// screen rather than over its owner.
+class Box : public QMessageBox {
+ public:
+  Box(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* owner, bool centreOnScreen)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, owner), centreOnScreen_(centreOnScreen) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !captionRoom_) {
+      // The box sizes itself to its layout whenever the layout changes.
+      captionRoom_ = new QSpacerItem(CaptionRoom(*this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      grid->addItem(captionRoom_, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    QMessageBox::showEvent(event);
+    if (centreOnScreen_) CentreOnScreen(this);
+  }
+
+ private:
+  bool centreOnScreen_;
+  QSpacerItem* captionRoom_ = nullptr;
+};
+
+int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget* owner, bool centreOnScreen) {
+  Box box(IconOf(flags), caption, QString(text).replace('\r', '\n'), owner, centreOnScreen);
   box.setTextFormat(Qt::PlainText);
   const auto buttons = ButtonsOf(flags);
   for (const auto& b : buttons) box.addButton(b.button);
   box.setDefaultButton(buttons.front().button);
-  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  const auto pressed = static_cast<QMessageBox::StandardButton>(Application::ExecModal(box));
   for (const auto& b : buttons)
     if (b.button == pressed) return b.answer;
   return buttons.back().answer;  // closed without a button: the box's last choice
@@ -48,7 +83,8 @@ int ShowBox(const QString& text, const QString& caption, unsigned flags, QWidget
 }  // namespace
 
 int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
-  return ShowBox(text, caption, flags, QApplication::activeWindow());
+  QWidget* active = QApplication::activeWindow();
+  return ShowBox(text, caption, flags, active, active == nullptr);
 }
 
-void ShowMessage(const QString& text) { ShowBox(text, Application::Title(), BoxOk, nullptr); }
+void ShowMessage(const QString& text) { ShowBox(text, Application::Title(), BoxOk, nullptr, true); }

@@ -25,7 +25,7 @@ enum BoxAnswer : int {
 
 // Shows the box modally over the program's active window (centred on the
 // screen when there is none) and returns the button pressed. The first button
-// is the default one.
+// is the default one. Boxes are shown as modal_window.h says.
 int ShowMessageBox(const QString& text, const QString& caption, unsigned flags);
 
 // A box with the text and OK, no icon, captioned with the application's

@@ -6,11 +6,15 @@
 
 namespace platform {
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
   char buffer[PATH_MAX];
   const auto length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
-  const std::string path(buffer, static_cast<std::size_t>(length));
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
   return path.substr(0, path.rfind('/') + 1);
 }
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cerrno>
 
-#include "platform/file_replace.h"
+#include "platform/file_status.h"
 #include "platform/shell_opener.h"
 
 namespace platform {

@@ -1,6 +1,7 @@
 #include "service/service_state.h"
 
 #include "service/or_else.h"
+#include "service/service_name.h"
 
 using platform::ScopedHandle;
 namespace scm = platform::scm;
@@ -8,6 +9,8 @@ namespace scm = platform::scm;
 namespace {
 
 ServiceState ReadState(platform::ServiceManager& manager, const std::string& name) {
+  // Start and stop read the state first, so nothing reaches the manager.
+  if (!IsPossibleServiceName(name)) return STATE_ERROR;
   const ScopedHandle managerHandle(manager, manager.OpenManager("", scm::kManagerConnect));
   if (!managerHandle) return STATE_ERROR;
   const ScopedHandle service(manager, manager.OpenService(managerHandle.get(), name, scm::kServiceQueryStatus));

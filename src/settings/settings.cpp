@@ -1,7 +1,9 @@
 #include "settings/settings.h"
 
 #include "platform/executable_folder.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
+#include "platform/make_folders.h"
+#include "platform/settings_location.h"
 
 std::string ServiceName = NOT_SET;
 std::string AdminPath = NOT_SET;
@@ -14,7 +16,9 @@ constexpr char kAdminSection[] = "admin";
 constexpr char kAdminKey[] = "path";
 }  // namespace
 
-std::string SettingsFile() { return ProgramDir + APPLICATION_TITLE + ".ini"; }
+std::string SettingsFile() {
+  return platform::SettingsLocation(ProgramDir, APPLICATION_TITLE, std::string(APPLICATION_TITLE) + ".ini");
+}
 
 void LoadSettings() {
   const platform::IniFile file(SettingsFile());
@@ -23,7 +27,11 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-  platform::IniFile file(SettingsFile());
+  // One object for both writes: its lock keeps other copies' saves out from
+  // the first write to the last, so that no save mixes its pair with another's.
+  const std::string path = SettingsFile();
+  platform::MakeParentFolders(path);  // the user's configuration folder may be new
+  platform::IniFile file(path);
   file.WriteString(kServiceSection, kServiceKey, ServiceName);
   file.WriteString(kAdminSection, kAdminKey, AdminPath);
 }

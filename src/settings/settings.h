@@ -17,13 +17,16 @@ extern std::string AdminPath;
 // the program body runs and never changed by the program.
 extern std::string ProgramDir;
 
-// The settings file: ProgramDir, the application title and ".ini".
+// The settings file, named after the application title with ".ini": in
+// ProgramDir when it is there (a portable copy, a build folder) and always on
+// Windows, else the user's own (Linux: ~/.config/kestrivane/kestrivane.ini).
 std::string SettingsFile();
 
 // Reads ServiceName and AdminPath from the settings file, "N/A" for what it
 // lacks. Never raises and never creates or changes the file.
 void LoadSettings();
 
-// Writes ServiceName, then AdminPath. Raises EIniFileException when a write
-// fails; the second is then not tried.
+// Writes ServiceName, then AdminPath, as one change to other copies' saves
+// (they wait for it). Raises EIniFileException when a write fails; the
+// second is then not tried.
 void SaveSettings();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "support/qt_printers.h"
 #include "support/message_box_answerer.h"
 

@@ -66,7 +66,7 @@ TEST_F(DialogCommandsTest, EachOptionsRunDestroysItsOwnDialog) {
 }
 
 TEST_F(DialogCommandsTest, EachAboutRunDestroysItsOwnDialog) {
-  OpenTwice(on.window->_a_about, on.window->_pm_main->actions()[8],
+  OpenTwice(on.window->_a_about, on.window->_pm_main->actions()[9],
             [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
 }
 

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, MenusAndToolbarHoldTheCommandsInOrder) {
   EXPECT_EQ(Entries(window.ools1), (QStringList{"Admin", "-", "Options"}));
   EXPECT_EQ(Entries(window.Help1), (QStringList{"About"}));
   EXPECT_EQ(Entries(window._pm_main),
-            (QStringList{"Start", "Stop", "-", "Admin", "-", "Info", "Options", "-", "About", "Exit"}));
+            (QStringList{"Start", "Stop", "-", "Admin", "-", "Info", "Options", "Start at login", "-", "About", "Exit"}));
   EXPECT_EQ(Entries(window._tb_main), (QStringList{"Start", "Stop", "-", "Admin", "-", "Options"}));
   EXPECT_EQ(window._ti_main->contextMenu(), window._pm_main);
 }

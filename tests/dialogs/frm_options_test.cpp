@@ -14,6 +14,7 @@
 #include "support/message_box_answerer.h"
 #include "support/new_file_text.h"
 #include "support/qt_printers.h"
+#include "support/settings_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -63,9 +64,10 @@ void DoubleClickFolder(DirectoryListBox* folders, const QString& path) {
 class OptionsTest : public testing::Test {
  protected:
   FakeServiceManager services;
-  TempFolder program;  // the program's folder, with the settings file
+  TempFolder program;  // the program's folder
   TempFolder tools;    // files and folders to pick from
-  std::string settingsFile = program.File("kestrivane.ini");
+  FreshUser user;
+  std::string settingsFile = user.NewFile(program);
 
   void SetUp() override {
     ProgramDir = program.Path().string() + "/";
@@ -92,7 +94,9 @@ TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
   EXPECT_EQ(services.lastEnumerate.type, scm::kTypeWin32);
   EXPECT_EQ(services.lastEnumerate.state, scm::kStateAll);
   EXPECT_EQ(dialog->windowTitle(), "Options");
-  EXPECT_EQ(dialog->size(), QSize(486, 426));
+  // Drawn for 486 x 426; a font wider than the one it was drawn for widens it.
+  EXPECT_GE(dialog->width(), 486);
+  EXPECT_EQ(dialog->height(), 426);
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   EXPECT_TRUE(dialog->OKBtn->isDefault());
   EXPECT_TRUE(dialog->_edt_File->isReadOnly());
@@ -173,6 +177,58 @@ TEST_F(OptionsTest, AFileTheMaskHidesBecomesTheMask) {
   EXPECT_EQ(AdminPath, tools.File("pgadmin4"));
 }
 
+struct StoredNameCase {
+  const char* what;
+  const char* name;       // of the stored file, which "*.exe" hides
+  const char* lookalike;  // a file that the name, read as a pattern, would match
+  friend void PrintTo(const StoredNameCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class StoredNameTest : public OptionsTest, public testing::WithParamInterface<StoredNameCase> {};
+
+// The stored file's own name becomes the mask and matches only that file,
+// whatever wildcard characters it holds.
+TEST_P(StoredNameTest, OkWithoutChangesKeepsThePathByteForByte) {
+  const StoredNameCase& c = GetParam();
+  WriteFile(tools.File(c.name), "x");
+  WriteFile(tools.File(c.lookalike), "x");
+  const std::string saved = NewFileText("[service]\nname=postgresql\n[admin]\npath=" + tools.File(c.name) + "\n");
+  fs::create_directories(fs::path(settingsFile).parent_path());
+  WriteFile(settingsFile, saved);
+  LoadSettings();
+  ASSERT_EQ(AdminPath, tools.File(c.name));
+  const auto dialog = Open();
+  EXPECT_EQ(Entries(dialog->_flb_Files), QStringList{Q(c.name)});
+  EXPECT_EQ(Selected(dialog->_flb_Files), Q(c.name));
+  EXPECT_EQ(dialog->_edt_File->text(), Q(c.name));
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(AdminPath, tools.File(c.name));
+  EXPECT_EQ(ReadFile(settingsFile), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredNameTest,
+                         testing::Values(StoredNameCase{"brackets", "pg[admin]4", "pga4"},
+                                         StoredNameCase{"an open bracket", "tool[1", "tool1"},
+                                         StoredNameCase{"brackets with a bang", "[!x]cfg", "acfg"}
+#ifndef _WIN32  // names Windows does not allow
+                                         ,
+                                         StoredNameCase{"a star", "run*", "runner"},
+                                         StoredNameCase{"a question mark", "what?", "whats"}
+#endif
+                                         ),
+                         CaseName());
+
+// Where the file system ignores letter case (Windows), a stored path spelt
+// in other letters names the listed file: it is selected, and kept as listed.
+TEST_F(OptionsTest, AStoredNameInOtherLettersSelectsTheListedFile) {
+  AdminPath = tools.File("TOOL.EXE");
+  if (!fs::exists(AdminPath)) GTEST_SKIP() << "this file system tells letter cases apart";
+  const auto dialog = Open();
+  EXPECT_EQ(Selected(dialog->_flb_Files), "tool.exe");
+  dialog->OKBtn->click();
+  EXPECT_EQ(AdminPath, tools.File("tool.exe"));
+}
+
 TEST_F(OptionsTest, AFolderOpensThereWithNoFileSelected) {
   AdminPath = tools.Path().string();
   const auto dialog = Open();
@@ -193,14 +249,26 @@ TEST_F(OptionsTest, APathThatNamesNothingLeavesThePickersAtTheCurrentFolder) {
   }
 }
 
+// However many pickers move the file list while the dialog opens, it is
+// filled once, at the folder and mask it shows.
+TEST_F(OptionsTest, OpeningReadsTheFileListOnce) {
+  const std::string paths[] = {tools.File("tool.exe"), tools.File("pgadmin4"), tools.Path().string(), "N/A"};
+  for (const std::string& path : paths) {
+    AdminPath = path;
+    const auto dialog = Open();
+    EXPECT_EQ(dialog->_flb_Files->Fills(), 1) << path;
+  }
+}
+
 TEST_F(OptionsTest, AllFilesListsThePlainFilesOfTheFolder) {
   AdminPath = tools.Path().string();
   const auto dialog = Open();
   EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"other.exe", "tool.exe"}));
+  WriteFile(tools.File("later.txt"), "x");  // the new mask reads the folder afresh
   dialog->_fcb_Filters->setFocus();
   QTest::keyClick(dialog->_fcb_Filters, Qt::Key_Down);
   EXPECT_EQ(dialog->_fcb_Filters->currentText(), "All files (*.*)");
-  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"later.txt", "notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
   EXPECT_EQ(dialog->_edt_File->text(), "*.*");
   Click(dialog->_flb_Files, "notes.txt");
   EXPECT_EQ(dialog->_edt_File->text(), "notes.txt");
@@ -229,17 +297,41 @@ TEST(FilePathTest, OneSeparatorBetweenFolderAndName) {
   EXPECT_EQ(JoinPath("C:/", "tool.exe"), "C:/tool.exe");
 }
 
-TEST(FilePathTest, MasksIgnoreCaseAndAllFilesMatchesNamesWithoutADot) {
-  EXPECT_TRUE(MatchesMask("TOOL.EXE", "*.exe"));
-  EXPECT_FALSE(MatchesMask("tool.exe.txt", "*.exe"));
-  EXPECT_TRUE(MatchesMask("pgadmin4", "*.*"));
-  EXPECT_TRUE(MatchesMask("pgadmin4", "PGADMIN4"));
+struct MaskCase {
+  const char* what;
+  FileMask mask;
+  const char* name;
+  bool matches;
+  friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MaskTest : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskTest, PatternsAndNamesMatchIgnoringCase) {
+  EXPECT_EQ(GetParam().mask.Matches(GetParam().name), GetParam().matches);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskTest,
+    testing::Values(MaskCase{"pattern ignores case", FileMask::Pattern("*.exe"), "TOOL.EXE", true},
+                    MaskCase{"pattern matches the whole name", FileMask::Pattern("*.exe"), "tool.exe.txt", false},
+                    MaskCase{"all files without a dot", FileMask::Pattern("*.*"), "pgadmin4", true},
+                    MaskCase{"star alone", FileMask::Pattern("*"), "pgadmin4", true},
+                    MaskCase{"pattern set", FileMask::Pattern("pg[ab]4"), "pga4", true},
+                    MaskCase{"name ignores case", FileMask::Name("PGADMIN4"), "pgadmin4", true},
+                    MaskCase{"name brackets are no set", FileMask::Name("pg[ab]4"), "pga4", false},
+                    MaskCase{"name brackets match themselves", FileMask::Name("pg[ab]4"), "pg[ab]4", true},
+                    MaskCase{"name open bracket", FileMask::Name("tool[1"), "tool[1", true},
+                    MaskCase{"name star is no wildcard", FileMask::Name("run*"), "runner", false},
+                    MaskCase{"name question mark is no wildcard", FileMask::Name("what?"), "whats", false},
+                    MaskCase{"name star dot star", FileMask::Name("*.*"), "pgadmin4", false}),
+    CaseName());
 
 TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
   ServiceName = "postgresql";
   AdminPath = tools.File("tool.exe");
   const std::string saved = "[service]\nname=postgresql\n[admin]\npath=" + AdminPath + "\n";
+  fs::create_directories(fs::path(settingsFile).parent_path());
   WriteFile(settingsFile, saved);
   const std::function<void(T_frm_options&)> ways[] = {
       [](T_frm_options& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); },
@@ -261,6 +353,7 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
 // procfs refuses new files even to root.
 TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   ProgramDir = "/proc/";
+  ScopedVariable config("XDG_CONFIG_HOME", "/proc");
   const auto dialog = Open();
   Click(dialog->_lb_Services, "mariadb");
   SeenBox seen;
@@ -268,7 +361,8 @@ TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
   EXPECT_EQ(seen.caption, "kestrivane");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
-  EXPECT_EQ(seen.text, "Unable to write to /proc/kestrivane.ini.");
+  EXPECT_EQ(seen.text, "Unable to write to " + QString::fromStdString(SettingsFile()) + ".");
+  EXPECT_TRUE(seen.text.startsWith("Unable to write to /proc/")) << seen.text.toStdString();
   EXPECT_FALSE(dialog->isVisible()) << "the dialog closes all the same";
   EXPECT_EQ(ServiceName, "mariadb");
 }

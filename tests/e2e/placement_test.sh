@@ -12,21 +12,10 @@ start_x_server
 start_window_manager
 start_tray_host
 
-# Starts the program and waits for its icon; $kestrivane is its process.
-start_program() {
-  start "$program"
-  kestrivane=$last_pid
-  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
-  dismiss_balloon "$kestrivane"
-}
-main_window() { for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done; }
-window_shown() { [ -n "$(main_window)" ]; }
-window_hidden() { [ -z "$(main_window)" ]; }
-double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
-show_window() {
-  double_click_icon
-  wait_until 5 window_shown || fail "a double-click did not show the main window"
-  sleep 0.5  # the window manager places the frame
+# Shown, and given a moment for the window manager to place the frame.
+show_framed_window() {
+  show_window
+  sleep 0.5
 }
 # The window's inside, "X Y" on the screen.
 inside_of() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ' | sed 's/ $//'; }
@@ -40,7 +29,7 @@ exit_program() {
 
 echo "the close box stores the placement"
 start_program
-show_window
+show_framed_window
 window=$(main_window)
 xdotool windowmove "$window" 300 200
 sleep 0.5
@@ -51,12 +40,12 @@ wait_until 5 window_hidden || fail "the close box did not hide the window"
 [ "$(stored)" = "$place" ] || fail "stored $(stored) for a window at $place"
 
 echo "shown again and after each restart, the window is where it was"
-show_window
+show_framed_window
 [ "$(inside_of "$(main_window)")" = "$place" ] || fail "shown again at $(inside_of "$(main_window)"), not $place"
 exit_program
 for run in 1 2 3; do
   start_program
-  show_window
+  show_framed_window
   [ "$(inside_of "$(main_window)")" = "$place" ] || fail "start $run showed it at $(inside_of "$(main_window)"), not $place"
   exit_program
 done
@@ -64,7 +53,7 @@ done
 echo "a position off every screen is brought back"
 printf '[T_frm_main]\nLeft=-5000\nTop=99999\n' >"$placement"
 start_program
-show_window
+show_framed_window
 frame=$(parent_of "$(main_window)")
 read -r x y <<<"$(inside_of "$frame")"
 width=$(width_of "$frame")

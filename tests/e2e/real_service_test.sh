@@ -41,14 +41,10 @@ press_return_in "$box"
 wait_until 2 icon_is red || fail "not red after Stop"
 
 echo "double-click shows the window, the close box hides it"
-main_window() { for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done; }
-xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1
-window_shown() { [ -n "$(main_window)" ]; }
-wait_until 5 window_shown || fail "a double-click did not show the main window"
+show_window
 window=$(main_window)
 wmctrl -i -c "$window"
-hidden() { [ -z "$(main_window)" ]; }
-wait_until 5 hidden || fail "the close box did not hide the window"
+wait_until 5 window_hidden || fail "the close box did not hide the window"
 kill -0 "$kestrivane" || fail "the close box ended the program"
 
 echo "the tray host killed and started again"

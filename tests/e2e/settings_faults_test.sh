@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real program with settings it cannot use: files of junk, of 10 MB and
-# with a 5000-character value, and a program folder its user may not write.
+# with a 5000-character value, a FIFO and a link to /dev/zero in place of the
+# settings and window-placement files, and a program folder its user may not
+# write.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
@@ -37,13 +39,15 @@ chown nobody "$work/run-nobody" "$work/config-nobody"
 chmod 700 "$work/run-nobody"
 start runuser -u nobody -- env XDG_RUNTIME_DIR="$work/run-nobody" XDG_CONFIG_HOME="$work/config-nobody" \
   DISPLAY="$DISPLAY" DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" "$program"
-wait_until 10 pgrep -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
-copy=$(pgrep -u nobody -x kestrivane)
+# runuser's own child: another test's copy may run as nobody too.
+runner=$last_pid
+wait_until 10 pgrep -P "$runner" -u nobody -x kestrivane >/dev/null || fail "the program did not start as nobody"
+copy=$(pgrep -P "$runner" -u nobody -x kestrivane)
 icon_is() { [ "$(icon_colour_of "$copy")" = "$1" ]; }
 wait_until 20 has_docked_icon "$copy" || fail "no icon for the program run as nobody"
 wait_until 10 icon_is green || fail "not green for the running unit"
 open_tray_menu "$copy"
-xdotool key Up Up Up Return  # Options
+xdotool key Up Up Up Up Return  # Options
 options=$(wait_for_box Options) || fail "no Options dialog"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab End Return  # to the list, its last entry, OK
@@ -51,4 +55,50 @@ box=$(wait_for_box kestrivane) || fail "no error report for the failed save"
 press_return_in "$box"
 cmp -s <(printf '[service]\nname=kv-sleeper\n') "$settings" || fail "the settings file changed"
 wait_until 3 icon_is red || fail "the new choice does not hold"
-echo "unusable settings are survived, and a failed save keeps the file and the choice"
+kill "$copy"
+wait_until 10 eval '! kill -0 "$copy" 2>/dev/null' || fail "the program run as nobody did not end"
+
+echo "FIFOs and devices in place of the settings files"
+window_of_width_shown() {
+  local w
+  for w in $(visible_windows "$1"); do [ "$(width_of "$w")" = "$2" ] && return 0; done
+  return 1
+}
+placement="$work/config/kestrivane/window-placement.ini"
+mkdir -p "$(dirname "$placement")"
+for case in fifo zero; do
+  rm -f "$settings" "$placement"
+  if [ "$case" = fifo ]; then
+    mkfifo "$settings" "$placement"
+  else
+    ln -s /dev/zero "$settings"
+    ln -s /dev/zero "$placement"
+  fi
+  start "$program"
+  copy=$last_pid
+  wait_until 10 has_docked_icon "$copy" || fail "no icon with a $case as the settings file"
+  # The program reads no further than a regular file's size allows.
+  rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$copy/status")
+  [ "$rss_kb" -lt 500000 ] || fail "the program grew to $rss_kb kB on the $case"
+  echo "  $case: started, $rss_kb kB resident"
+  # A second start finds the guard taken, is refused with its warning and ends.
+  start "$program"
+  second=$last_pid
+  box=$(wait_for_box "kestrivane Warning") || fail "no warning from a second copy beside the $case"
+  press_return_in "$box"
+  wait_until 10 eval '! kill -0 "$second" 2>/dev/null' || fail "the second copy beside the $case did not end"
+  wait "$second" || fail "the second copy beside the $case ended with $?"
+  # Shown, the window reads its place from the placement file.
+  dismiss_balloon "$copy"
+  xdotool mousemove --window "$(docked_icon_of "$copy")" 10 10 click --repeat 2 --delay 100 1
+  wait_until 5 window_of_width_shown "$copy" 311 || fail "the main window did not show beside the $case"
+  kill -0 "$copy" || fail "the program died with the $case"
+  xdotool mousemove --window "$(docked_icon_of "$copy")" 10 10 click --repeat 2 --delay 100 1
+  wait_until 5 eval '! window_of_width_shown "$copy" 311' || fail "the main window did not hide beside the $case"
+  kill "$copy"
+  wait "$copy" 2>/dev/null || true
+  [ "$case" != fifo ] || { [ -p "$settings" ] && [ -p "$placement" ]; } || fail "a FIFO was replaced"
+done
+rm -f "$settings" "$placement"
+
+echo "unusable settings are survived, FIFOs and devices are no settings, and a failed save keeps the file and the choice"

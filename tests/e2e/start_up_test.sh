@@ -69,6 +69,15 @@ xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 1
 main_window_hidden() { ! main_window_shown; }
 wait_until 5 main_window_hidden || fail "a second double-click did not hide the main window"
 
+# The middle button's double-click does the same; a single click nothing.
+xdotool mousemove --window "$icon" 10 10 click 2
+sleep 1
+main_window_hidden || fail "a single middle click showed the main window"
+xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 2
+wait_until 5 main_window_shown || fail "a middle double-click did not show the main window"
+xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 2
+wait_until 5 main_window_hidden || fail "a second middle double-click did not hide the main window"
+
 # Exit from the tray menu, confirmed with Return (Yes is the default).
 open_tray_menu "$first"
 xdotool key Up Return

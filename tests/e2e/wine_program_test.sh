@@ -4,17 +4,26 @@
 # the mouse and keyboard as a person would. It saves screenshots of the main
 # window, the tray menu, the Options dialog and the About dialog into
 # $KESTRIVANE_SCREENSHOTS (default: screenshots beside the exe).
-#   wine_program_test.sh KESTRIVANE_EXE TEST_SERVICE_EXE
+#   wine_program_test.sh KESTRIVANE_EXE TEST_SERVICE_EXE WINDOW_STYLES_EXE
 set -euo pipefail
 source "$(dirname "$0")/wine_session.sh"
 require_tools wine wineserver wineboot winepath Xvfb trayer openbox xdotool xwininfo xprop import bc
 
 exe=$1
 test_service=$2
+window_styles=$3
 shots=${KESTRIVANE_SCREENSHOTS:-$(dirname "$exe")/screenshots}
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 shoot() { import -window root "$shots/$1.png"; echo "  $shots/$1.png: $2"; }
+# Whether the window captioned $1 offers only a close box: no minimise or
+# maximise box (WS_MINIMIZEBOX, WS_MAXIMIZEBOX) and no sizing frame
+# (WS_THICKFRAME).
+only_close_box() {
+  local style
+  style=$(wine "$window_styles" "$1" 2>/dev/null | tr -d '\r' | head -n 1) || return 1
+  [ -n "$style" ] && (((0x$style & 0x70000) == 0))
+}
 
 start_x_server
 start_window_manager
@@ -80,8 +89,14 @@ double_click_icon
 wait_until 5 window_shown || fail "a double-click did not show the main window"
 sleep 0.5  # let it paint
 shoot 1-main-window "the main window, shown by a double-click on the icon"
+only_close_box kestrivane || fail "the main window offers more than a close box"
 double_click_icon
 wait_until 5 window_hidden || fail "a second double-click did not hide the main window"
+middle_double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$desktop")" 10 10 click --repeat 2 --delay 100 2; }
+middle_double_click_icon
+wait_until 5 window_shown || fail "a middle double-click did not show the main window"
+middle_double_click_icon
+wait_until 5 window_hidden || fail "a second middle double-click did not hide the main window"
 
 echo "the Options dialog lists the services and stores a pick"
 open_wine_tray_menu "$kestrivane" "$desktop"
@@ -89,6 +104,7 @@ xdotool key Down Down Down Down Down Return  # Options
 options=$(wait_for_box Options) || fail "no Options dialog"
 sleep 0.5
 shoot 3-options "the Options dialog, the watched service preselected"
+only_close_box Options || fail "the Options dialog offers more than a close box"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 # OK has the focus; two tabs reach the service list, where typing a name
 # picks the entry that starts with it.
@@ -106,6 +122,7 @@ xdotool key Up Up Return  # About
 about=$(wait_for_box About) || fail "no About dialog"
 sleep 0.5
 shoot 4-about "the About dialog"
+only_close_box About || fail "the About dialog offers more than a close box"
 press_return_in "$about"
 about_closed() { ! window_named About >/dev/null; }
 wait_until 5 about_closed || fail "OK did not close the About dialog"
@@ -126,12 +143,14 @@ wine_icon_docked "$desktop" || fail "the first copy lost its icon"
 echo "Exit from the tray menu"
 icon=$(docked_icon_of "$desktop")
 open_wine_tray_menu "$kestrivane" "$desktop"
-# Right after a refused second start, Wine mostly gives the running copy's
-# tray menu no keys (7 times in 8 here; 0 in 6 without the second start),
-# so the mouse picks Exit, the menu's last entry.
+# Right after a refused second start, which took the foreground, Wine
+# often gives the running copy's tray menu no keys (half the time, though
+# the program asks for the foreground as its menu opens; 7 times in 8
+# before it did), so the mouse picks Exit, the menu's last entry.
 menu=$(tray_menu_of "$kestrivane")
 xdotool mousemove --window "$menu" 20 $(($(height_of "$menu") - 12)) click 1
 confirm=$(wait_for_box "Closing program") || fail "Exit asked nothing"
+only_close_box "Closing program" || fail "Exit's question offers more than a close box"
 press_return_in "$confirm"  # Yes, the default button
 wait_until 10 has_ended "$kestrivane" || fail "Exit did not end the program"
 status=0

@@ -61,6 +61,16 @@ install_program() {
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus"
 }
 
+# The process id of a running copy of the executable $1, found by its path
+# (for a process that another program started); only looked up by name.
+process_of_program() {
+  local p
+  for p in $(pgrep -x "$(basename "$1" | cut -c1-15)"); do
+    [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$1" ] && { echo "$p"; return 0; }
+  done
+  return 1
+}
+
 # Whether process $1 holds an flock, as the running copy holds its guard.
 holds_lock() { grep -q "FLOCK.* $1 " /proc/locks; }
 
@@ -75,12 +85,14 @@ width_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Width: //p'; }
 
 
 # Process $1's icon docked in a tray host: a mapped window of its own whose
-# parent is not the root window.
+# parent is not the root window. A window framed by a window manager has
+# another parent too, but the window manager marks it with WM_STATE.
 docked_icon_of() {
   local root w
   root=$(printf '0x%x' "$(root_window)")
   for w in $(visible_windows "$1"); do
-    [ "$(printf '0x%x' "$(parent_of "$w")")" != "$root" ] && { echo "$w"; return 0; }
+    [ "$(printf '0x%x' "$(parent_of "$w")")" != "$root" ] &&
+      ! xprop -id "$w" WM_STATE 2>/dev/null | grep -q '^WM_STATE(WM_STATE)' && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -117,6 +129,14 @@ dominant_colour() {
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
   pixels=$(timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null) || true
+  colour_of_pixels <<<"$pixels"
+}
+
+# The colour, as dominant_colour tells it, of the pixels on standard input in
+# ImageMagick's txt: form.
+colour_of_pixels() {
+  local pixels
+  pixels=$(cat)
   grep -q '^0,0: (' <<<"$pixels" || { echo none; return; }
   awk -F'[(),]+' '/^[0-9]+,[0-9]+: \(/ {
       all++; r = $3; g = $4; b = $5
@@ -176,17 +196,33 @@ unit_is() { [ "$(active_state "$1")" = "$2" ]; }
 postgres_accepts() { /usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p "$pg_port"; }
 postgres_refuses() { ! postgres_accepts; }
 
-# Whether process $1 shows a pop-up that is not a balloon: its tray menu.
-tray_menu_open() {
+# The pop-up of process $1 that is not a balloon: its tray menu, if open.
+tray_menu_of() {
   local w root
   root=$(printf '0x%x' "$(root_window)")
   for w in $(visible_windows "$1"); do
     # The docked icon is override-redirect too, but lives in the tray host.
     [ "$(printf '0x%x' "$(parent_of "$w")")" = "$root" ] || continue
     xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
-      ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && return 0
+      ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$w"; return 0; }
   done
   return 1
+}
+tray_menu_open() { tray_menu_of "$1" >/dev/null; }
+
+# Clicks with the mouse the item of process $1's open tray menu that the
+# keyboard has highlighted: the rows of the highlight bar are found in a
+# capture of the menu (a strong blue across most of its width).
+click_highlighted_menu_item() {
+  local menu width y
+  menu=$(tray_menu_of "$1") || fail "no tray menu to click in"
+  width=$(width_of "$menu")
+  y=$(timeout 10 import -window "$menu" -depth 8 txt:- | awk -F'[,:() ]+' -v width="$width" '
+      /^[0-9]+,[0-9]+: \(/ { if ($5 - ($3 > $4 ? $3 : $4) > 40) bar[$2]++ }
+      END { for (row in bar) if (bar[row] > width / 2) { sum += row; rows++ }
+            if (rows) print int(sum / rows) }')
+  [ -n "$y" ] || fail "no highlighted item in the tray menu"
+  xdotool mousemove --window "$menu" $((width / 2)) "$y" click 1
 }
 
 # Opens the tray menu of process $1 with a right-click on its icon.
@@ -207,3 +243,26 @@ icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
 
 # A window manager, for close boxes; its own settings, none of the user's.
 start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
+
+# The started program: $kestrivane is its process, once its icon docked and
+# its start-up balloon was clicked away.
+start_program() {
+  start "$program"
+  kestrivane=$last_pid
+  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+  dismiss_balloon "$kestrivane"
+}
+
+# The main window of $kestrivane, when it is shown; it is the one 311 wide.
+main_window() {
+  local w
+  for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done
+  true
+}
+window_shown() { [ -n "$(main_window)" ]; }
+window_hidden() { [ -z "$(main_window)" ]; }
+double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
+show_window() {
+  double_click_icon
+  wait_until 5 window_shown || fail "a double-click did not show the main window"
+}

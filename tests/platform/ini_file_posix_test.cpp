@@ -1,11 +1,12 @@
 // What permissions and a failing disk do to a write, on POSIX systems.
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ class IniFilePosixTest : public IniFileTest {
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
       names.push_back(entry.path().filename().string());
     return names;
+  }
+
+  struct stat Status() const {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st;
   }
 
   // Gives the folder and the file to the ordinary user.
@@ -65,9 +72,9 @@ TEST_F(IniFilePosixTest, ReadOnlyFileRaisesAndStaysIntact) {
   EXPECT_FALSE(LeftoversBeside());
 }
 
-TEST_F(IniFilePosixTest, UnwritableFolderRaisesAndTheFileStaysIntact) {
+TEST_F(IniFilePosixTest, UnwritableFolderAndFileRaiseAndTheFileStaysIntact) {
   WriteFile(path, kOld);
-  HandOver(0644, 0555);
+  HandOver(0444, 0555);
   EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_FALSE(LeftoversBeside());
@@ -100,6 +107,82 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
       EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
     }
   }
+}
+
+// An administrator made only the file writable: the folder refuses a new
+// file, so the file is written in place, keeping its owner, mode, inode and
+// encoding.
+TEST_F(IniFilePosixTest, WritableFileInAFolderThatRefusesSavesInPlace) {
+  const std::string utf16("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x31\0\r\0\n\0", 22);
+  WriteFile(path, utf16);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  const auto before = Status();
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              IniFile(path).WriteString("s", "k", "2");
+              return IniFile(path).ReadString("s", "k", "") == "2" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(path), std::string("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x32\0\r\0\n\0", 22));
+  const auto after = Status();
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_FALSE(LeftoversBeside());
+}
+
+// The in-place write fails part-way at the file-size limit; the old content
+// is put back.
+TEST_F(IniFilePosixTest, FailedWriteInPlaceRestoresTheOldContent) {
+  WriteFile(path, kOld);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  const std::string big(64 * 1024, 'x');
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              ::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{4096, 4096};
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+              return WriteRaises(path, big);
+            }),
+            0);
+  EXPECT_EQ(ReadFile(path), kOld);
+  EXPECT_FALSE(LeftoversBeside());
+}
+
+// A file of another owner that the user may write, in the user's own
+// folder: a new file could not be given the owner, so it is written in place.
+TEST_F(IniFilePosixTest, FileOfAnotherOwnerKeepsItsOwner) {
+  WriteFile(path, kOld);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  HandOver(0666, 0755);
+  ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 1);
+  EXPECT_EQ(ReadFile(path), "; kept by hand\n[service]\nname=new\n");
+  EXPECT_EQ(Status().st_uid, 0u);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  ::pclose(pipe);
+  return output;
+}
+
+// Extended attributes and ACLs are copied to the new file before it takes
+// the old one's place.
+TEST_F(IniFilePosixTest, ExtendedAttributesAndAclsAreKept) {
+  WriteFile(path, kOld);
+  ASSERT_EQ(std::system(("setfattr -n user.origin -v admin " + path).c_str()), 0);
+  ASSERT_EQ(std::system(("setfacl -m u:nobody:rw " + path).c_str()), 0);
+  const auto inode = Status().st_ino;
+  IniFile(path).WriteString("service", "name", "new");
+  EXPECT_NE(Status().st_ino, inode) << "not replaced by a new file, so nothing was copied";
+  EXPECT_EQ(CommandOutput("getfattr --only-values -n user.origin " + path), "admin");
+  EXPECT_NE(CommandOutput("getfacl -p " + path).find("user:nobody:rw-"), std::string::npos);
+  EXPECT_FALSE(LeftoversBeside());
 }
 
 }  // namespace

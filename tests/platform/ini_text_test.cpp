@@ -1,4 +1,4 @@
-#include "platform/ini_text.h"
+#include "platform/ini/ini_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,50 +8,6 @@ namespace {
 
 using platform::ini::FindValue;
 using platform::ini::WithValue;
-
-struct FindCase {
-  const char* what;
-  std::string text;
-  const char* section;
-  const char* key;
-  std::optional<std::string> expected;
-  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
-};
-
-class FindValueTest : public testing::TestWithParam<FindCase> {};
-
-TEST_P(FindValueTest, Reads) {
-  const auto& c = GetParam();
-  EXPECT_EQ(FindValue(c.text, c.section, c.key), c.expected) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindValueTest,
-    testing::Values(
-        FindCase{"plain key", "[service]\nname=postgresql\n", "service", "name", "postgresql"},
-        FindCase{"empty text", "", "service", "name", std::nullopt},
-        FindCase{"missing section", "[admin]\npath=/x\n", "service", "name", std::nullopt},
-        FindCase{"missing key", "[service]\nother=1\n", "service", "name", std::nullopt},
-        FindCase{"key of another section", "[admin]\nname=x\n[service]\n", "service", "name", std::nullopt},
-        FindCase{"present but empty", "[admin]\npath=\n", "admin", "path", ""},
-        FindCase{"names in capitals", "[SERVICE]\nNAME=pg\n", "service", "name", "pg"},
-        FindCase{"blanks around names and =", "  [ service ]  \n  name  =  pg  \n", "service", "name", "pg"},
-        FindCase{"tab blanks", "[service]\n\tname\t=\tpg\t\n", "service", "name", "pg"},
-        FindCase{"blanks inside a value kept", "[admin]\npath=/opt/pg admin/bin/pgadmin\n", "admin", "path",
-                 "/opt/pg admin/bin/pgadmin"},
-        FindCase{"second = belongs to the value", "[s]\nk=a=b\n", "s", "k", "a=b"},
-        FindCase{"CRLF line endings", "[service]\r\nname=pg\r\n", "service", "name", "pg"},
-        FindCase{"last line without ending", "[service]\nname=pg", "service", "name", "pg"},
-        FindCase{"byte order mark", "\xEF\xBB\xBF[service]\nname=pg\n", "service", "name", "pg"},
-        FindCase{"first of two keys", "[s]\nk=1\nk=2\n", "s", "k", "1"},
-        FindCase{"only the first section counts", "[s]\na=1\n[s]\nk=2\n", "s", "k", std::nullopt},
-        FindCase{"key before any section", "k=1\n[s]\n", "s", "k", std::nullopt},
-        FindCase{"comment line is no key", "[s]\n;k=1\n", "s", "k", std::nullopt},
-        FindCase{"unclosed bracket is no section", "[s\nk=1\n", "s", "k", std::nullopt},
-        FindCase{"text after the bracket", "[s] ; note\nk=1\n", "s", "k", "1"},
-        FindCase{"non-ASCII value", "[s]\nk=Überwachung\n", "s", "k", "Überwachung"},
-        FindCase{"NUL bytes around", std::string("\0\0\n[s]\nk=1\n\0", 12), "s", "k", "1"}),
-    CaseName());
 
 struct WriteCase {
   const char* what;
@@ -91,10 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "[service]\na=1\nname=pg\n"},
         WriteCase{"CRLF file keeps CRLF", "[service]\r\nname=old\r\n", "admin", "path", "/x",
                   "[service]\r\nname=old\r\n[admin]\r\npath=/x\r\n"},
-        WriteCase{"byte order mark kept", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "2", "\xEF\xBB\xBF[s]\nk=2\n"},
         WriteCase{"other lines byte for byte", "; comment\n[s]\n  odd line  \nk = 1\r\n\n", "s", "k", "2",
                   "; comment\n[s]\n  odd line  \nk = 2\r\n\n"},
-        WriteCase{"only the first duplicate key changes", "[s]\nk=1\nk=1\n", "s", "k", "2", "[s]\nk=2\nk=1\n"}),
+        WriteCase{"only the first duplicate key changes", "[s]\nk=1\nk=1\n", "s", "k", "2", "[s]\nk=2\nk=1\n"},
+        WriteCase{"CR-only file keeps CR", "[service]\rname=pg\r", "admin", "path", "/x",
+                  "[service]\rname=pg\r[admin]\rpath=/x\r"},
+        WriteCase{"CR CR LF kept", "[service]\r\r\nname=old\r\r\n", "service", "name", "new",
+                  "[service]\r\r\nname=new\r\r\n"},
+        WriteCase{"a key's line without = takes the value", "[s]\n  k  \nk=1\n", "s", "k", "2",
+                  "[s]\n  k=2\nk=1\n"},
+        WriteCase{"quotes of the old value go", "[admin]\npath = \"C:\\old\"\n", "admin", "path", "C:\\new",
+                  "[admin]\npath = C:\\new\n"},
+        WriteCase{"key added before a closing Ctrl-Z", "[s]\r\nk=1\r\n\x1A", "s", "j", "2",
+                  "[s]\r\nk=1\r\nj=2\r\n\x1A"},
+        WriteCase{"section named up to its last bracket", "[a]b]\nk=1\n[a]\nk=3\n", "a]b", "k", "2",
+                  "[a]b]\nk=2\n[a]\nk=3\n"}),
     CaseName());
 
 TEST(WithValueTest, NewTextTakesTheGivenLineEnding) {

@@ -152,3 +152,24 @@ TEST(StartStopTest, RequestHandlesUseTheirAccessAndOutliveTheWait) {
 }
 
 }  // namespace
+
+// A name with a control character is no service's: whatever a manager
+// might make of it (systemd cuts it at a NUL), nothing is asked of it.
+TEST(StartStopTest, ANameWithAControlCharacterIsNoServiceAndReachesNoManager) {
+  for (const char control : {'\0', '\r', '\n', '\t', '\x1F'}) {
+    const std::string name = std::string("kv-sleeper") + control + "x";
+    for (const auto& [what, state] : {std::pair{"read", SERVICE_RUNNING}, std::pair{"start", SERVICE_STOPPED},
+                                      std::pair{"stop", SERVICE_RUNNING}}) {
+      FakeServiceManager manager;
+      // Known to the fake under that very name, so only the check stops it.
+      manager.AddService(name, {state, state});
+      FakeWaiting waiting(manager);
+      const std::string op = what;
+      const ServiceState result = op == "read"    ? GetServiceState(manager, name)
+                                  : op == "start" ? StartServiceAndWait(manager, waiting, name)
+                                                  : StopServiceAndWait(manager, waiting, name);
+      EXPECT_EQ(result, STATE_ERROR) << what << " with character " << int(control);
+      EXPECT_TRUE(manager.calls.empty()) << what << " with character " << int(control);
+    }
+  }
+}

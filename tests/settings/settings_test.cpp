@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/executable_folder.h"
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "support/case_name.h"
 #include "support/new_file_text.h"
 #include "support/settings_fixture.h"
@@ -17,7 +17,32 @@ TEST(ProgramDirTest, IsTheExecutablesFolderWithTheSeparator) {
   ASSERT_FALSE(ProgramDir.empty());
   EXPECT_EQ(ProgramDir.back(), std::filesystem::path::preferred_separator);
   EXPECT_TRUE(std::filesystem::exists(ProgramDir + TEST_EXECUTABLE)) << ProgramDir;
-  EXPECT_EQ(SettingsFile(), ProgramDir + "kestrivane.ini");
+}
+
+// Which file is used: the portable one wherever it is, else the user's own.
+TEST_F(SettingsTest, APortableFileIsUsedWhereItIsAndTheUsersOwnIsLeftAlone) {
+  WriteFile(file, "[service]\nname=portable\n");
+  std::filesystem::create_directories(std::filesystem::path(userFile).parent_path());
+  WriteFile(userFile, "[service]\nname=user\n");
+  EXPECT_EQ(std::filesystem::path(SettingsFile()), std::filesystem::path(file));
+  LoadSettings();
+  EXPECT_EQ(ServiceName, "portable");
+  ServiceName = "saved";
+  SaveSettings();
+  EXPECT_NE(ReadFile(file).find("name=saved"), std::string::npos) << ReadFile(file);
+  EXPECT_EQ(ReadFile(userFile), "[service]\nname=user\n");
+}
+
+TEST_F(SettingsTest, WithoutAPortableFileTheNewFileIsUsedAndKept) {
+  EXPECT_EQ(std::filesystem::path(SettingsFile()), std::filesystem::path(newFile));
+  ServiceName = "first";
+  SaveSettings();
+  ServiceName = "changed";
+  LoadSettings();
+  EXPECT_EQ(ServiceName, "first");
+  if (newFile != file) {
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a save made a portable file";
+  }
 }
 
 TEST_F(SettingsTest, NoFileGivesNotSetAndCreatesNone) {
@@ -26,6 +51,9 @@ TEST_F(SettingsTest, NoFileGivesNotSetAndCreatesNone) {
   EXPECT_EQ(ServiceName, "N/A");
   EXPECT_EQ(AdminPath, "N/A");
   EXPECT_FALSE(std::filesystem::exists(file));
+  if (newFile != file) {
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(newFile).parent_path()));
+  }
 }
 
 struct LoadCase {
@@ -63,7 +91,7 @@ TEST_F(SettingsTest, SaveWritesANewFileServiceFirst) {
   ServiceName = "postgresql";
   AdminPath = "";
   SaveSettings();
-  EXPECT_EQ(ReadFile(file), NewFileText("[service]\nname=postgresql\n[admin]\npath=\n"));
+  EXPECT_EQ(ReadFile(newFile), NewFileText("[service]\nname=postgresql\n[admin]\npath=\n"));
 }
 
 TEST_F(SettingsTest, SavedPathWithBlanksLoadsUnchangedAndHandLinesSurvive) {

@@ -5,9 +5,11 @@
 
 #include "app/application.h"
 #include "settings/settings.h"
+#include "support/settings_fixture.h"
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const FreshUser user;  // no test reads or writes the real user's settings
   QApplication application(argc, argv);
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);

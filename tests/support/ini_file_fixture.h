@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ini_file.h"
+#include "platform/ini/ini_file.h"
 #include "support/temp_folder.h"
 
 // An INI file in a fresh temporary folder.

@@ -6,13 +6,39 @@
 
 #include "platform/executable_folder.h"
 #include "settings/settings.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
-// The settings of a program whose folder is a fresh temporary one.
+// A user whose configuration folder is a fresh one, for the life of the
+// object, so that no test reads or writes the real user's settings.
+struct FreshUser {
+  TempFolder home;
+  ScopedVariable configVariable{"XDG_CONFIG_HOME", home.File("config")};
+  // The user's own settings file, used on Linux when there is no portable one.
+  std::string settingsFile = home.File("config/kestrivane/kestrivane.ini");
+
+  // What a save writes, for a program whose folder is `program`, when neither
+  // file exists.
+  std::string NewFile(const TempFolder& program) const {
+#ifdef _WIN32
+    return program.File("kestrivane.ini");
+#else
+    (void)program;
+    return settingsFile;
+#endif
+  }
+};
+
+// The settings of a program whose folder is a fresh temporary one, for a
+// fresh user.
 class SettingsTest : public testing::Test {
  protected:
   TempFolder folder;
+  FreshUser user;
+  // The portable file, beside the executable.
   std::string file = folder.File("kestrivane.ini");
+  std::string userFile = user.settingsFile;
+  std::string newFile = user.NewFile(folder);
 
   void SetUp() override { ProgramDir = folder.Path().string() + "/"; }
   void TearDown() override { ProgramDir = platform::ExecutableFolder(); }

@@ -1,34 +1,12 @@
-#include "platform/ini_text.h"
+#include "platform/ini/ini_text.h"
 
-#include <vector>
+#include "platform/ini/lines.h"
 
 namespace platform::ini {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-struct Line {
-  std::string_view body;    // without its line ending
-  std::string_view ending;  // "\n", "\r\n" or empty on a last line without one
-};
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  while (!text.empty()) {
-    const auto newline = text.find('\n');
-    if (newline == std::string_view::npos) {
-      lines.push_back({text, {}});
-      break;
-    }
-    const bool crlf = newline > 0 && text[newline - 1] == '\r';
-    const auto bodyLength = crlf ? newline - 1 : newline;
-    lines.push_back({text.substr(0, bodyLength), text.substr(bodyLength, newline + 1 - bodyLength)});
-    text.remove_prefix(newline + 1);
-  }
-  return lines;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Ctrl-Z ends many a file that went through DOS.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -49,19 +27,20 @@ bool SameName(std::string_view a, std::string_view b) {
 std::optional<std::string_view> SectionName(std::string_view body) {
   const auto trimmed = Trim(body);
   if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
-  const auto close = trimmed.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
+  const auto close = trimmed.rfind(']');
+  if (close == 0 || close == std::string_view::npos) return std::nullopt;
   return Trim(trimmed.substr(1, close - 1));
 }
 
-bool IsKey(std::string_view body, std::string_view key) {
-  const auto equals = body.find('=');
-  return equals != std::string_view::npos && SameName(Trim(body.substr(0, equals)), key);
-}
+// A line without "=" names a key all the same, one with an empty value.
+std::string_view KeyName(std::string_view body) { return Trim(body.substr(0, body.find('='))); }
 
-std::string_view SkipByteOrderMark(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  return text;
+std::string_view ValueOf(std::string_view body) {
+  const auto equals = body.find('=');
+  if (equals == std::string_view::npos) return {};
+  auto value = Trim(body.substr(equals + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
 }
 
 // Where a section and a key stand among the lines; npos for what is missing.
@@ -79,9 +58,9 @@ Place Locate(const std::vector<Line>& lines, std::string_view section, std::stri
       if (SameName(*name, section)) place.section = place.lastFilled = i;
       continue;
     }
-    if (place.section == std::string_view::npos) continue;
-    if (!Trim(lines[i].body).empty()) place.lastFilled = i;
-    if (place.key == std::string_view::npos && IsKey(lines[i].body, key)) place.key = i;
+    if (place.section == std::string_view::npos || Trim(lines[i].body).empty()) continue;
+    place.lastFilled = i;
+    if (place.key == std::string_view::npos && SameName(KeyName(lines[i].body), key)) place.key = i;
   }
   return place;
 }
@@ -93,8 +72,15 @@ std::string_view NewlineOf(const std::vector<Line>& lines, std::string_view fall
 }
 
 // The line with its value replaced; the key and the blanks after "=" stay.
+// A key's line without "=" gets one after the key's name.
 std::string ReplaceValue(std::string_view body, std::string_view value) {
-  auto valueStart = body.find('=') + 1;
+  const auto equals = body.find('=');
+  if (equals == std::string_view::npos) {
+    const auto name = KeyName(body);
+    const auto nameEnd = static_cast<std::size_t>(name.data() - body.data()) + name.size();
+    return std::string(body.substr(0, nameEnd)).append("=").append(value);
+  }
+  auto valueStart = equals + 1;
   while (valueStart < body.size() && IsBlank(body[valueStart])) ++valueStart;
   return std::string(body.substr(0, valueStart)).append(value);
 }
@@ -103,22 +89,20 @@ std::string ReplaceValue(std::string_view body, std::string_view value) {
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
                                      std::string_view key) {
-  const auto lines = SplitLines(SkipByteOrderMark(text));
+  const auto lines = SplitLines(text);
   const auto place = Locate(lines, section, key);
   if (place.key == std::string_view::npos) return std::nullopt;
-  const auto body = lines[place.key].body;
-  return std::string(Trim(body.substr(body.find('=') + 1)));
+  return std::string(ValueOf(lines[place.key].body));
 }
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value, std::string_view newline) {
-  const auto bom = text.size() - SkipByteOrderMark(text).size();
-  const auto lines = SplitLines(text.substr(bom));
+  const auto lines = SplitLines(text);
   const auto place = Locate(lines, section, key);
   const auto nl = NewlineOf(lines, newline);
   const std::string keyLine = std::string(key) + "=" + std::string(value);
 
-  std::string out(text.substr(0, bom));
+  std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == place.key) {
       out += ReplaceValue(lines[i].body, value);

@@ -4,15 +4,18 @@
 #include <string>
 #include <string_view>
 
-// The text of an INI file, in the line syntax of the Windows private-profile
-// functions: "[section]" lines open sections, "key=value" lines give keys.
-// Section and key names match without regard to ASCII letter case; blanks
-// around names, around "=" and around values are ignored on reading. These
-// functions touch no file.
+// The text of an INI file, read as the Windows private-profile functions read
+// it: a "[section]" line opens a section (its name ends at the line's last
+// "]"); any other line of the section gives a key, "key=value", or a key with
+// an empty value when it has no "=". Section and key names match without
+// regard to ASCII letter case. Blanks (space, tab, CR, vertical tab, form
+// feed, Ctrl-Z) around names and values are ignored, and a value in matching
+// double quotes loses them. These functions work on UTF-8 text without a byte
+// order mark (see encoding.h) and touch no file.
 namespace platform::ini {
 
 // The value of `key` in the first section named `section`, or nothing when
-// the section or the key is missing. A UTF-8 byte order mark is skipped.
+// the section or the key is missing.
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
                                      std::string_view key);
 

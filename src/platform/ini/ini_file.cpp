@@ -1,0 +1,84 @@
+#include "platform/ini/ini_file.h"
+
+#include "platform/file_status.h"
+#include "platform/ini/encoding.h"
+#include "platform/ini/file_lock.h"
+#include "platform/ini/file_replace.h"
+#include "platform/ini/ini_text.h"
+#include "platform/ini/regular_file.h"
+#include "platform/ini/unicode.h"
+#include "platform/ini/write_target.h"
+
+namespace platform {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kNewline = "\r\n";
+#else
+constexpr std::string_view kNewline = "\n";
+#endif
+
+// The first `count` characters of a UTF-8 text; a character's continuation
+// bytes stay with it.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    if (!continuation && characters++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// The new text in the file's own encoding. A file that the ANSI code page
+// cannot hold the value in, but holds only ASCII so far, becomes UTF-8, which
+// reads back the same (ansi_code_page.h); one with other characters of its
+// code page cannot take the value.
+std::optional<std::string> InFileEncoding(const std::string& text, ini::Encoding encoding, const std::string& old) {
+  auto bytes = ini::Encode(text, encoding);
+  if (!bytes && encoding == ini::Encoding::Ansi && ini::IsAscii(old)) bytes = ini::Encode(text, ini::Encoding::Utf8);
+  return bytes;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& fallback) const {
+  const auto content = ini::ReadRegularFile(path_, true);
+  if (content.state != ini::FileContent::State::Read) return fallback;
+  const auto value = ini::FindValue(ini::Decode(content.bytes).text, section, key);
+  return value ? FirstCharacters(*value, kMaxValueLength) : fallback;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+  const EIniFileException failure("Unable to write to " + path_);
+  // A line break would end the key's line and turn the rest into lines of
+  // their own, so such a value cannot be stored.
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) throw failure;
+
+  const auto target = ini::WriteTarget(path_);
+  if (!target) throw failure;
+  if (!lock_ || lockedTarget_ != *target) {
+    lock_.reset();
+    lock_ = ini::FileLock::Take(*target);
+    if (!lock_) throw failure;
+    lockedTarget_ = *target;
+  }
+
+  const auto old = ini::ReadRegularFile(*target, false);
+  using State = ini::FileContent::State;
+  if (old.state == State::Unusable || (old.state == State::Read && !IsWritable(*target))) throw failure;
+  const bool exists = old.state == State::Read;
+  const auto decoded = exists ? ini::Decode(old.bytes) : ini::DecodedText{ini::Encoding::Utf8, {}};
+  const auto bytes = InFileEncoding(ini::WithValue(decoded.text, section, key, value, kNewline), decoded.encoding,
+                                    old.bytes);
+  if (!bytes || !ini::ReplaceFileContents(*target, *bytes, exists ? &old.bytes : nullptr)) throw failure;
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Boxes and dialogs as a person meets them, with a window manager and the
+# stay-on-top main window shown: each box and dialog opens above the main
+# window and takes the keyboard focus, and while it is open the tray icon
+# still opens its menu and still shows and hides the main window.
+set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
+
+install_program "$1"
+printf '[service]\nname=kv-none\n' >"$work/program/kestrivane.ini"
+start_x_server
+start_window_manager
+start_tray_host
+start_program
+
+# The program's windows with a frame of the window manager, bottom first.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',' | tr ' ' '\n' | grep .; }
+position_in_stack() { stacking | grep -n -i -x "$(printf '0x%x' "$1")" | cut -d: -f1; }
+is_above() { (($(position_in_stack "$1") > $(position_in_stack "$2"))); }
+active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
+has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
+
+# Whether window $1 asks the window manager for a close box only: its Motif
+# hints name no minimise or maximise function or button, and its minimum size
+# is its maximum size. openbox keeps its minimise button whatever a window
+# asks; this is what the program can do about it.
+asks_for_close_box_only() {
+  local flags functions decorations min max
+  IFS=', ' read -r flags functions decorations _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')"
+  (((flags & 3) == 3 && (functions & 0x19) == 0 && (decorations & 0x61) == 0)) || return 1
+  min=$(xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p')
+  max=$(xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*maximum size: //p')
+  [ -n "$min" ] && [ "$min" = "$max" ]
+}
+
+# The window captioned $1, other than the main window and the docked icon.
+box_named() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$w" != "$(main_window)" ] && [ "$w" != "$(docked_icon_of "$kestrivane")" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
+box_gone() { ! box_named "$1" >/dev/null; }
+
+# Each command from the tray menu, with the keys that reach it from the
+# menu's bottom, the caption of what it opens and the key that closes that.
+commands=(
+  "Info|Up Up Up Up Up|kestrivane|Return"
+  "Options|Up Up Up Up|Options|Escape"
+  "About|Up Up|About|Return"
+  "Exit|Up|Closing program|Escape"
+)
+
+show_window
+main=$(main_window)
+wait_until 3 has_focus "$main" || fail "the main window, shown by a double-click, did not take the focus"
+asks_for_close_box_only "$main" || fail "the main window asks for more than a close box"
+for command in "${commands[@]}"; do
+  IFS='|' read -r name keys caption closing_key <<<"$command"
+  echo "$name"
+  open_tray_menu "$kestrivane"
+  # shellcheck disable=SC2086
+  xdotool key $keys Return
+  box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
+  wait_until 3 is_above "$box" "$main" || fail "$name's window opened under the main window"
+  wait_until 3 has_focus "$box" || fail "$name's window did not take the focus"
+  asks_for_close_box_only "$box" || fail "$name's window asks for more than a close box"
+
+  # The tray icon while it is open.
+  open_tray_menu "$kestrivane"
+  xdotool key Escape
+  double_click_icon
+  wait_until 5 window_hidden || fail "with $name's window open, a double-click did not hide the main window"
+  show_window
+  main=$(main_window)
+  wait_until 3 is_above "$box" "$main" || fail "the main window shown again covers $name's window"
+
+  timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key "$closing_key"
+  wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
+done
+
+echo "a box opened over another box: the newest is on top and focused"
+open_tray_menu "$kestrivane"
+xdotool key Up Up Up Up Return
+options=$(wait_for_other_box Options) || fail "Options opened nothing"
+open_tray_menu "$kestrivane"
+xdotool key Up Up Up Up Up Return
+info=$(wait_for_other_box kestrivane) || fail "Info from the tray menu opened nothing over Options"
+wait_until 3 is_above "$info" "$options" || fail "Info's box opened under the Options dialog"
+wait_until 3 has_focus "$info" || fail "Info's box over Options did not take the focus"
+xdotool key Return
+wait_until 5 box_gone kestrivane || fail "Return did not close Info's box"
+timeout 5 xdotool windowactivate --sync "$options" 2>/dev/null || true
+xdotool key Escape
+wait_until 5 box_gone Options || fail "Escape did not close Options"
+kill -0 "$kestrivane" || fail "the program ended"
+echo "boxes and dialogs open above the main window with the focus, and the tray icon works behind them"

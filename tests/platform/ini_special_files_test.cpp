@@ -1,0 +1,110 @@
+// Settings files that are not plain files: FIFOs, devices, folders and
+// symbolic links, on POSIX systems.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/ini/ini_file.h"
+#include "support/ini_file_fixture.h"
+#include "support/ordinary_user.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IniFile;
+
+constexpr char kOld[] = "[service]\nname=old\n";
+
+class IniSpecialFilesTest : public IniFileTest {
+ protected:
+  // Reads and writes in a child that the clock kills after five seconds, so
+  // that an open that waits shows as a failure, not as a test that hangs.
+  // 0 when the read gave the default and the write raised.
+  static int ReadsNothingAndWriteRaises(const std::string& file) {
+    return RunAsOrdinaryUser([&] {
+      ::alarm(5);
+      if (IniFile(file).ReadString("service", "name", "N/A") != "N/A") return 2;
+      return WriteRaises(file, "new");
+    });
+  }
+};
+
+TEST_F(IniSpecialFilesTest, AFifoIsNoFileAndNeverWaitedFor) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0);
+  EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO was replaced";
+}
+
+TEST_F(IniSpecialFilesTest, DevicesAreNoFile) {
+  for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
+    fs::remove(path);
+    fs::create_symlink(device, path);
+    EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0) << device;
+    EXPECT_TRUE(fs::is_symlink(path)) << device;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A user's linked settings (dotfiles) stay linked: the target is replaced
+// in its own folder, and nothing is made beside the link.
+TEST_F(IniSpecialFilesTest, AWriteGoesThroughLinksToTheirTarget) {
+  const TempFolder elsewhere;
+  fs::create_directory(elsewhere.Path() / "real");
+  const std::string target = elsewhere.File("real/settings.ini");
+  WriteFile(target, kOld);
+  fs::create_symlink("real/settings.ini", elsewhere.Path() / "hop");  // a relative chain of two links
+  fs::create_symlink(elsewhere.File("hop"), path);
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("service", "name", "N/A"), "old");
+  ini.WriteString("service", "name", "new");
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_TRUE(fs::is_symlink(elsewhere.Path() / "hop"));
+  EXPECT_EQ(ReadFile(target), "[service]\nname=new\n");
+  EXPECT_FALSE(LeftoversBeside());
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path() / "real"), fs::directory_iterator()), 1);
+}
+
+// The target keeps its owner and mode when root saves through a link to a
+// file of another user.
+TEST_F(IniSpecialFilesTest, ALinkedFileOfAnotherOwnerKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files of two users";
+  const TempFolder elsewhere;
+  const std::string target = elsewhere.File("settings.ini");
+  WriteFile(target, kOld);
+  ASSERT_EQ(::chown(target.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  fs::create_symlink(target, path);
+  IniFile(path).WriteString("service", "name", "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, OrdinaryUid());
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFile(target), "[service]\nname=new\n");
+}
+
+// A link that another user planted, one that leads nowhere, or a loop, is
+// no way to write: the write fails and nothing is made or changed.
+TEST_F(IniSpecialFilesTest, PlantedDanglingOrLoopingLinksAreNotWrittenThrough) {
+  const TempFolder elsewhere;
+  const std::string target = elsewhere.File("precious");
+  WriteFile(target, kOld);
+  fs::create_symlink(target, path);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::lchown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    EXPECT_EQ(WriteRaises(path, "new"), 0) << "a link of another user";
+    EXPECT_EQ(ReadFile(target), kOld);
+  }
+  fs::remove(path);
+  fs::create_symlink(elsewhere.File("missing"), path);
+  EXPECT_EQ(WriteRaises(path, "new"), 0) << "a dangling link";
+  EXPECT_FALSE(fs::exists(elsewhere.File("missing")));
+  fs::remove(path);
+  fs::create_symlink(path, path);
+  EXPECT_EQ(WriteRaises(path, "new"), 0) << "a loop";
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
