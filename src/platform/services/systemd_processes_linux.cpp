@@ -1,6 +1,8 @@
 #include "platform/services/systemd_processes_linux.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 
 namespace platform {
@@ -8,11 +10,15 @@ namespace {
 
 constexpr int kMostAncestors = 8;
 
+// A small file read with two calls: these are read once a second.
 std::string ReadText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
 }
 
 std::string ProcFile(int pid, const std::string& name) { return ReadText("/proc/" + std::to_string(pid) + "/" + name); }

@@ -231,11 +231,12 @@ int UnitMirror::OnUnitPath(sd_bus_message* reply, void* data, sd_bus_error*) {
 }
 
 std::string UnitMirror::FreezerToAsk() {
-  const Entry* last = nullptr;
+  Entry* last = nullptr;
   for (const auto& [unit, entry] : entries_)
     if (!last || entry->lastRead > last->lastRead) last = entry.get();
   if (!last || !last->known || last->path.empty() || !SystemdUnitRuns(last->state.active)) return {};
-  const auto frozen = CgroupFrozen(UnitCgroupEvents(connection_.SystemdPid(), last->controlGroup));
+  if (last->cgroupEvents.empty()) last->cgroupEvents = UnitCgroupEvents(connection_.SystemdPid(), last->controlGroup);
+  const auto frozen = CgroupFrozen(last->cgroupEvents);
   if (!frozen) return last->path;
   const std::string& freezer = last->state.freezer;
   const bool agree = *frozen ? freezer == "frozen" || freezer == "frozen-by-parent" : freezer == "running";
@@ -276,7 +277,10 @@ void UnitMirror::Answered(Entry& entry, const UnitState& state, bool known, bool
   entry.state = state;
   entry.known = known;
   entry.refused = refused;
-  if (!SystemdUnitRuns(state.active)) entry.controlGroup.clear();
+  if (!SystemdUnitRuns(state.active)) {
+    entry.controlGroup.clear();
+    entry.cgroupEvents.clear();
+  }
   if (began && !entry.path.empty()) AskControlGroup(entry);
 }
 

@@ -80,6 +80,7 @@ class UnitMirror : public SystemdConnection::Listener {
     bool refused = false;  // systemd has said that no unit has this name
     bool loadedByUs = false;  // unloaded, then loaded by our own read
     std::string controlGroup;  // while it runs, as systemd names it
+    std::string cgroupEvents;  // its cgroup.events as this process finds it
     std::uint64_t askedAt = 0;
     std::uint64_t lastRead = 0;
     sdbus::Slot call, changes, removal, groupCall;
