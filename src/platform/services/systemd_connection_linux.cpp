@@ -6,12 +6,14 @@ namespace platform {
 namespace {
 
 // A look once a second; a question, when one is asked, is answered within
-// three quarters of one.
-constexpr std::uint64_t kHeartbeatUs = 1'000'000;
-// A systemd that is not stopped is asked at least this often (in seconds)
+// three quarters of one. The look may come up to a second late, so that it
+// mostly runs in the wake-up of the monitor's tick (whose reads handle what
+// is due) rather than in one of its own.
+constexpr std::uint64_t kHeartbeatUs = 900'000;
+constexpr std::uint64_t kHeartbeatSlackUs = 1'000'000;
+// A systemd that is not stopped is asked at least this often (in looks)
 // whether it answers.
 constexpr int kQuietBeats = 30;
-constexpr std::uint64_t kHeartbeatSlackUs = 20'000;
 constexpr std::uint64_t kPingTimeoutUs = 750'000;
 // The default for the blocking calls that remain (the service list, the
 // rights check); the tick path makes none.

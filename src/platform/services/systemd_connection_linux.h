@@ -18,7 +18,7 @@ namespace platform {
 // back (a daemon-reexec, a restart) by NameOwnerChanged, and looks once a
 // second whether systemd and the bus daemon can answer: in /proc, whether
 // either is stopped (SIGSTOP), with no message on the bus, so that a stopped
-// systemd or bus is known within a second and a little. It asks systemd
+// systemd or bus is known within two seconds. It asks systemd
 // itself (never waited for; an answer is due within 0.75 s) only when there
 // is something to learn: whether it answers again, on a new connection, the
 // FreezerState of the unit that the listener names (systemd sends no signal
