@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_source.h"
+
 // The system's service manager, in the shape of the Windows Service Control
 // Manager: open the manager, open a service on it, query, start, stop,
 // enumerate, close. Handles are opaque numbers, 0 meaning a failed open.
-// Nothing here raises; every call reports through its result.
+// Every call reports through its result; the service operations catch at
+// their edge whatever a backend raises all the same.
 namespace platform {
 
 // Access masks and codes, with the values Windows gives them.
@@ -57,14 +60,23 @@ class ServiceManager {
   // opened for the request.
   virtual bool RequestDenied(Handle /*service*/) const { return false; }
   virtual void Close(Handle handle) = 0;
+
+  // What the program body watches for this manager, or null when it learns
+  // nothing by itself (every read asks the manager).
+  virtual EventSource* Events() { return nullptr; }
 };
 
 // A handle that closes itself: every path out of a scope closes what it opened.
 class ScopedHandle {
  public:
   ScopedHandle(ServiceManager& manager, ServiceManager::Handle handle) : manager_(manager), handle_(handle) {}
+  // A close that raises is a close done: nothing escapes a destructor.
   ~ScopedHandle() {
-    if (handle_ != 0) manager_.Close(handle_);
+    if (handle_ == 0) return;
+    try {
+      manager_.Close(handle_);
+    } catch (...) {
+    }
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;

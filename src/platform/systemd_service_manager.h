@@ -1,14 +1,14 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <set>
 
-struct sd_bus;
-
+#include "platform/event_source.h"
 #include "platform/service_manager.h"
+#include "platform/services/systemd_connection_linux.h"
 #include "platform/services/systemd_rights.h"
 #include "platform/services/systemd_unit_list.h"
+#include "platform/services/unit_mirror_linux.h"
 
 namespace platform {
 
@@ -19,11 +19,13 @@ namespace platform {
 // for them: root may, and anyone that polkit lets manage units, at once or
 // after the desktop's polkit agent has asked for a password.
 //
-// One bus connection serves all handles and is kept between calls, which
-// makes a state read about twice as cheap. A new connection is made when the
-// bus dropped the old one (the bus or the sandbox restarted); systemd must
-// answer on a new connection for the manager to open.
-class SystemdServiceManager : public ServiceManager {
+// One kept connection serves all handles. A state read answers from the
+// mirror that systemd's signals keep exact (UnitMirror), with no round trip
+// once the unit is followed; the program body watches Events() on its event
+// loop, so that the signals are handled as they come. A systemd that does not
+// answer is seen within two seconds: the manager does not open and nothing
+// waits for it. Start and stop requests wait at most a second for systemd.
+class SystemdServiceManager : public ServiceManager, private EventSource {
  public:
   // `sources` says where the service list reads the unit folders and
   // Debian's PostgreSQL clusters: this system's own by default.
@@ -39,31 +41,32 @@ class SystemdServiceManager : public ServiceManager {
                                      std::size_t budgetBytes) override;
   bool RequestDenied(Handle service) const override { return denied_.contains(service); }
   void Close(Handle handle) override;
+  EventSource* Events() override;
 
   // The handles open now, so that tests can see that every one was closed.
   std::size_t OpenHandles() const { return managers_.size() + units_.size(); }
+  // How many times a unit was read afresh from systemd, for tests.
+  std::uint64_t Refreshes() const { return mirror_.Refreshes(); }
 
  private:
-  struct BusClose {
-    void operator()(sd_bus* bus) const;
-  };
   struct Unit {
     Handle manager;
     std::string name;  // with ".service"
-    std::string path;  // the object path LoadUnit gave
     std::uint32_t access;
     bool interactive;  // start and stop let polkit ask for the password
   };
 
-  // The connection, when systemd answers on it; null otherwise.
-  sd_bus* Bus();
-  // The connection of an open manager or of a service opened on one.
-  sd_bus* BusOf(Handle manager) const { return managers_.contains(manager) ? bus_.get() : nullptr; }
+  int Descriptor() const override;
+  bool Process() override;
+  sd_bus* BlockingBus();
   const Unit* UnitOf(Handle service) const;
   bool Requested(Handle service, JobRequest request);
 
   SystemdListSources sources_;
-  std::unique_ptr<sd_bus, BusClose> bus_;
+  // The connection refers to the mirror and the mirror to the connection;
+  // neither uses the other before Start.
+  SystemdConnection connection_{mirror_};
+  UnitMirror mirror_{connection_};
   std::set<Handle> managers_;
   std::map<Handle, Unit> units_;
   std::set<Handle> denied_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "service/or_else.h"
+
 namespace {
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -19,12 +21,18 @@ bool Opens(platform::ServiceManager& manager, const std::string& name) {
 }
 }  // namespace
 
+// An open that raises did not open; an enumeration that raises listed
+// nothing, and the manager did open.
 bool FillServiceList(platform::ServiceManager& manager, const std::string& machine, std::uint32_t serviceType,
                      std::uint32_t serviceState, std::vector<std::string>& list) {
-  const platform::ScopedHandle managerHandle(manager, manager.OpenManager(machine, platform::scm::kManagerAllAccess));
+  const platform::ScopedHandle managerHandle(
+      manager, OrElse([&] { return manager.OpenManager(machine, platform::scm::kManagerAllAccess); },
+                      platform::ServiceManager::Handle{0}));
   if (!managerHandle) return false;
-  for (auto& name : manager.Enumerate(managerHandle.get(), serviceType, serviceState, SERVICE_BUFFER_BYTES))
-    list.push_back(std::move(name));
+  auto names = OrElse(
+      [&] { return manager.Enumerate(managerHandle.get(), serviceType, serviceState, SERVICE_BUFFER_BYTES); },
+      std::vector<std::string>{});
+  for (auto& name : names) list.push_back(std::move(name));
   return true;
 }
 
@@ -32,5 +40,5 @@ void OfferWatchedService(platform::ServiceManager& manager, const std::string& w
                          std::vector<std::string>& list) {
   const bool listed =
       std::any_of(list.begin(), list.end(), [&](const std::string& name) { return EqualIgnoringCase(name, watched); });
-  if (!listed && Opens(manager, watched)) list.push_back(watched);
+  if (!listed && OrElse([&] { return Opens(manager, watched); }, false)) list.push_back(watched);
 }

@@ -1,5 +1,7 @@
 #include "service/start_stop.h"
 
+#include "service/or_else.h"
+
 using platform::ScopedHandle;
 using platform::ServiceManager;
 namespace scm = platform::scm;
@@ -37,25 +39,50 @@ ServiceState WaitFor(ServiceManager& manager, Waiting& waiting, const std::strin
   return state;
 }
 
-// The handles opened for the request stay open during the wait.
+// The handles opened for the request stay open during the wait. An open
+// that raises did not open, a request that raises was refused.
 ServiceState RequestAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
-  const ScopedHandle managerHandle(manager, manager.OpenManager("", change.managerAccess));
+  const ScopedHandle managerHandle(
+      manager, OrElse([&] { return manager.OpenManager("", change.managerAccess); }, ServiceManager::Handle{0}));
   if (!managerHandle) return change.actsOn;
-  const ScopedHandle service(manager, manager.OpenService(managerHandle.get(), name, change.serviceAccess));
+  const ScopedHandle service(
+      manager, OrElse([&] { return manager.OpenService(managerHandle.get(), name, change.serviceAccess); },
+                      ServiceManager::Handle{0}));
   if (!service) return change.actsOn;
   // A request refused for want of rights reads as a service that could not be opened for it.
-  if (!change.request(manager, service.get()))
+  if (!OrElse([&] { return change.request(manager, service.get()); }, false))
     return manager.RequestDenied(service.get()) ? change.actsOn : STATE_ERROR;
   return WaitFor(manager, waiting, name, change.target);
 }
 
+// The busy cursor for the life of the guard: the default comes back on
+// every path out.
+class BusyCursor {
+ public:
+  explicit BusyCursor(Waiting& waiting) : waiting_(waiting) { waiting_.SetCursor(Waiting::Cursor::HourGlass); }
+  ~BusyCursor() {
+    try {
+      waiting_.SetCursor(Waiting::Cursor::Default);
+    } catch (...) {
+    }
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  Waiting& waiting_;
+};
+
+// What raises during the wait itself leaves the state unknown: STATE_ERROR.
 ServiceState ChangeAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
   const ServiceState before = GetServiceState(manager, name);
   if (before != change.actsOn) return before;
-  waiting.SetCursor(Waiting::Cursor::HourGlass);
-  const ServiceState after = RequestAndWait(manager, waiting, name, change);
-  waiting.SetCursor(Waiting::Cursor::Default);
-  return after;
+  return OrElse(
+      [&] {
+        const BusyCursor cursor(waiting);
+        return RequestAndWait(manager, waiting, name, change);
+      },
+      STATE_ERROR);
 }
 
 }  // namespace

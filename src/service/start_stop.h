@@ -21,7 +21,8 @@ class Waiting {
 };
 
 // Starts a stopped service and waits until it runs, at most POLL_ATTEMPTS
-// reads; returns the state it leaves the service in. A service that is not
+// reads; returns the state it leaves the service in. Never raises: what the
+// manager raises counts as the failure of the step that raised it. A service that is not
 // stopped is left alone and its state returned at once. When the manager or
 // the service cannot be opened for starting, the result is SERVICE_STOPPED;
 // a refused request gives STATE_ERROR.

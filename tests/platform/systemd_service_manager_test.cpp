@@ -32,6 +32,14 @@ class SystemdTest : public testing::Test {
   }
 
   ServiceState State(const std::string& name) { return GetServiceState(manager, name); }
+  // Whether reads give `expected` within `seconds`.
+  bool StateWithin(const std::string& name, ServiceState expected, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (State(name) != expected)
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+  }
 };
 
 TEST_F(SystemdTest, StatesFollowTheUnits) {
@@ -82,13 +90,19 @@ TEST_F(SystemdTest, ManyRoundsLeaveNoHandleOpen) {
   EXPECT_EQ(manager.OpenHandles(), 0u);
 }
 
+// systemd sends no signal when it freezes or thaws a unit: the manager
+// sees it at its next heartbeat, within a second, and the first read of a
+// frozen unit sees it at once.
 TEST_F(SystemdTest, FrozenUnitIsPaused) {
   ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
   ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
   if (!sandbox.Call("FreezeUnit", "kv-sleeper.service")) GTEST_SKIP() << "the cgroup freezer does not work here";
   EXPECT_EQ(State("kv-sleeper"), SERVICE_PAUSED);
   ASSERT_TRUE(sandbox.Call("ThawUnit", "kv-sleeper.service"));
-  EXPECT_EQ(State("kv-sleeper"), SERVICE_RUNNING);
+  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_RUNNING, 1.5)) << "the thaw was not seen within a heartbeat";
+  ASSERT_TRUE(sandbox.Call("FreezeUnit", "kv-sleeper.service"));
+  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_PAUSED, 1.5)) << "the freeze was not seen within a heartbeat";
+  sandbox.Call("ThawUnit", "kv-sleeper.service");
 }
 
 TEST_F(SystemdTest, NamesThatOpenNoUnitGiveError) {
@@ -159,7 +173,8 @@ TEST_F(SystemdTest, OrdinaryUserReadsButMayNotStartOrStop) {
 }
 
 // The manager keeps its bus connection between calls; when the bus restarts
-// under it, a read may fail once and the next one follows the service again.
+// under it, reads fail until systemd is on the new bus, and follow the
+// service again from then on.
 TEST_F(SystemdTest, FollowsTheServiceAgainAfterTheBusRestarts) {
   ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
   ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
@@ -169,9 +184,7 @@ TEST_F(SystemdTest, FollowsTheServiceAgainAfterTheBusRestarts) {
   for (int i = 0; i < 100 && (sandbox.MainPid("dbus.service") == oldBus || sandbox.MainPid("dbus.service").empty()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_NE(sandbox.MainPid("dbus.service"), oldBus) << "the bus did not restart";
-  ServiceState after = State("kv-sleeper");
-  if (after == STATE_ERROR) after = State("kv-sleeper");
-  EXPECT_EQ(after, SERVICE_RUNNING);
+  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_RUNNING, 3)) << "not followed again within three seconds";
 }
 
 TEST(SystemdWithoutBusTest, NoBusGivesErrorAndAnEmptyList) {

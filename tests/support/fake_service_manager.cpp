@@ -1,6 +1,7 @@
 #include "support/fake_service_manager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 // The bytes one ENUM_SERVICE_STATUSW record and its two UTF-16 names take in
@@ -39,6 +40,7 @@ int FakeServiceManager::CountOf(const std::string& what) const {
 
 bool FakeServiceManager::Refused(const Call& call) {
   calls.push_back(call);
+  if (raise(call)) throw std::out_of_range("raised by the fake for " + call.what);
   return refuse(call);
 }
 
@@ -103,12 +105,17 @@ std::vector<std::string> FakeServiceManager::Enumerate(Handle manager, std::uint
 
 void FakeServiceManager::Close(Handle handle) {
   calls.push_back({"Close", open_.contains(handle) ? open_[handle] : "", 0, handle});
+  if (raise(calls.back())) {
+    open_.erase(handle);
+    throw std::out_of_range("raised by the fake for Close");
+  }
   if (open_.erase(handle) == 0) ++badCloses;
 }
 
 void FakeWaiting::Sleep(unsigned milliseconds) {
   ++sleeps;
   manager_.calls.push_back({"Sleep", "", milliseconds});
+  if (manager_.raise(manager_.calls.back())) throw std::out_of_range("raised by the fake for Sleep");
 }
 
 void FakeWaiting::SetCursor(Cursor newCursor) {

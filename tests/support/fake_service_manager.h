@@ -48,6 +48,9 @@ class FakeServiceManager : public platform::ServiceManager {
   void RefuseForTheRequest(const std::string& what);
   // Whether a refused Start or Control is refused for want of rights.
   bool refusalsAreDenials = false;
+  // Calls for which this gives true raise std::out_of_range (as a failed
+  // read of /proc would), after they are recorded; the waiting's sleeps too.
+  std::function<bool(const Call&)> raise = [](const Call&) { return false; };
 
   std::vector<Call> calls;
   // The filters and budget of the last enumeration.

@@ -96,12 +96,13 @@ bool SystemdSandbox::PostgresAccepts() const {
          0;
 }
 
-std::string SystemdSandbox::ManagerPid() const {
-  // systemd puts itself in init.scope below the sandbox's cgroup.
+// systemd moves itself into init.scope below the sandbox's cgroup.
+int SystemdSandbox::SystemdPid() const {
   const std::string cgroup = Trimmed(ReadFile(folder_ + "/cgroup"));
-  const std::string pids = Trimmed(ReadFile(cgroup + "/init.scope/cgroup.procs"));
-  return pids.substr(0, pids.find('\n'));
+  return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/init.scope/cgroup.procs").c_str());
 }
+
+std::string SystemdSandbox::ManagerPid() const { return std::to_string(SystemdPid()); }
 
 bool SystemdSandbox::Reload() const {
   return std::system("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "

@@ -16,6 +16,10 @@ class SystemdSandbox {
   const std::string& Reason() const { return reason_; }
   const std::string& Address() const { return address_; }
   int PostgresPort() const { return port_; }
+  // The folder of the sandbox's unit files, the first of systemd's UnitPath.
+  std::string UnitsFolder() const { return folder_ + "/units"; }
+  // The sandbox's systemd, as a process id of this machine, or 0.
+  int SystemdPid() const;
 
   // systemd's manager, called through busctl as an outsider would; true on success.
   bool Call(const std::string& method, const std::string& unit) const;

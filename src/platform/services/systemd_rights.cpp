@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
-#include "platform/services/sd_bus_owned.h"
+#include "platform/services/sd_bus_types_linux.h"
 
 namespace platform {
 namespace {
+
+using namespace sdbus;
 
 constexpr char kManageUnits[] = "org.freedesktop.systemd1.manage-units";
 
@@ -46,8 +48,8 @@ JobRequest RequestJob(sd_bus* bus, const char* method, const std::string& unit, 
     return JobRequest::Failed;
   BusError error;
   sd_bus_message* reply = nullptr;
-  // 0 keeps the connection's own timeout for a call that asks nobody.
-  const int r = sd_bus_call(bus, call.get(), interactive ? kAuthenticationTimeoutUs : 0, &error.error, &reply);
+  const int r =
+      sd_bus_call(bus, call.get(), interactive ? kAuthenticationTimeoutUs : kRequestTimeoutUs, &error.error, &reply);
   sd_bus_message_unref(reply);
   if (r >= 0) return JobRequest::Queued;
   return IsDenial(error.error) ? JobRequest::Denied : JobRequest::Failed;

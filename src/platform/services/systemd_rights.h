@@ -30,6 +30,9 @@ enum class JobRequest {
 // How long an interactive request waits for the user to answer the
 // desktop's password prompt.
 inline constexpr std::uint64_t kAuthenticationTimeoutUs = 120'000'000;
+// How long any other request waits for systemd: one of the one-second waits
+// that start and stop make anyway, so that a hung systemd costs one second.
+inline constexpr std::uint64_t kRequestTimeoutUs = 1'000'000;
 
 // Calls systemd's StartUnit or StopUnit (`method`) for `unit` in mode
 // "replace". `interactive` lets polkit ask the user through the desktop's

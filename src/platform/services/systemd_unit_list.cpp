@@ -2,10 +2,12 @@
 
 #include <set>
 
-#include "platform/services/sd_bus_owned.h"
+#include "platform/services/sd_bus_types_linux.h"
 
 namespace platform {
 namespace {
+
+using namespace sdbus;
 
 constexpr char kSuffix[] = ".service";
 

@@ -1,0 +1,133 @@
+#include "platform/services/systemd_processes_linux.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace platform {
+namespace {
+
+constexpr int kMostAncestors = 8;
+
+// A small file read with two calls: these are read once a second.
+std::string ReadText(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
+}
+
+std::string ProcFile(int pid, const std::string& name) { return ReadText("/proc/" + std::to_string(pid) + "/" + name); }
+
+// The state letter and the parent of a process, from /proc/PID/stat, whose
+// name field may hold spaces and parentheses: the fields follow the last ')'.
+bool ReadStat(int pid, char& state, int& parent) {
+  const std::string stat = ProcFile(pid, "stat");
+  const auto end = stat.rfind(')');
+  if (end == std::string::npos) return false;
+  std::istringstream fields(stat.substr(end + 1));
+  return static_cast<bool>(fields >> state >> parent);
+}
+
+// Whether the process is the first of its innermost PID namespace.
+bool FirstOfItsNamespace(int pid) {
+  std::istringstream status(ProcFile(pid, "status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("NSpid:", 0) != 0) continue;
+    const auto last = line.find_last_of(" \t");
+    return last != std::string::npos && line.substr(last + 1) == "1";
+  }
+  return false;
+}
+
+bool StoppedProcess(int pid) {
+  char state = 0;
+  int parent = 0;
+  return ReadStat(pid, state, parent) && (state == 'T' || state == 't');
+}
+
+// The bus daemon among systemd's children: when systemd opened the bus's
+// socket (socket activation), the socket's peer is systemd itself.
+int BusDaemonChildOf(int systemd) {
+  std::istringstream children(ProcFile(systemd, "task/" + std::to_string(systemd) + "/children"));
+  for (int child = 0; children >> child;) {
+    const std::string name = ProcFile(child, "comm");
+    if (name == "dbus-daemon\n" || name == "dbus-broker\n") return child;
+  }
+  return 0;
+}
+
+// Where this process sees the cgroup2 tree mounted.
+std::string CgroupMount() {
+  std::istringstream mounts(ReadText("/proc/self/mountinfo"));
+  for (std::string line; std::getline(mounts, line);) {
+    const auto dash = line.find(" - ");
+    if (dash == std::string::npos || line.compare(dash + 3, 8, "cgroup2 ") != 0) continue;
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint;
+    fields >> id >> parent >> device >> root >> mountPoint;
+    return mountPoint;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool SystemdProcesses::Stopped() const {
+  return Known() && (StoppedProcess(systemd) || (bus > 0 && StoppedProcess(bus)));
+}
+
+SystemdProcesses FindSystemdProcesses(sd_bus* bus) {
+  SystemdProcesses found;
+  sd_bus_creds* creds = nullptr;
+  pid_t peer = 0;
+  if (!bus || sd_bus_get_owner_creds(bus, SD_BUS_CREDS_PID, &creds) < 0) return found;
+  const bool known = sd_bus_creds_get_pid(creds, &peer) >= 0;
+  sd_bus_creds_unref(creds);
+  if (!known || peer <= 0) return found;
+  int process = peer;
+  for (int step = 0; step < kMostAncestors && process > 0; ++step) {
+    if (FirstOfItsNamespace(process)) {
+      if (ProcFile(process, "comm") != "systemd\n") return found;
+      found.systemd = process;
+      found.bus = process == peer ? BusDaemonChildOf(process) : peer;
+      return found;
+    }
+    char state = 0;
+    if (!ReadStat(process, state, process)) return found;
+  }
+  return found;
+}
+
+// systemd's own cgroup is "/init.scope" as it sees it; what comes before
+// that in our view is where its tree begins.
+std::string UnitCgroupEvents(int systemdPid, const std::string& controlGroup) {
+  if (systemdPid <= 0 || controlGroup.empty()) return {};
+  constexpr std::string_view kScope = "/init.scope";
+  std::istringstream groups(ProcFile(systemdPid, "cgroup"));
+  for (std::string line; std::getline(groups, line);) {
+    if (line.rfind("0::", 0) != 0) continue;
+    const std::string own = line.substr(3);
+    if (!own.ends_with(kScope)) return {};
+    const std::string mount = CgroupMount();
+    if (mount.empty()) return {};
+    return mount + own.substr(0, own.size() - kScope.size()) + controlGroup + "/cgroup.events";
+  }
+  return {};
+}
+
+std::optional<bool> CgroupFrozen(const std::string& eventsFile) {
+  if (eventsFile.empty()) return std::nullopt;
+  std::istringstream events(ReadText(eventsFile));
+  std::string key;
+  int value = 0;
+  while (events >> key >> value)
+    if (key == "frozen") return value != 0;
+  return std::nullopt;
+}
+
+}  // namespace platform
