@@ -18,7 +18,7 @@ using platform::IniFile;
 
 constexpr char kOld[] = "[service]\nname=old\n";
 
-class IniSpecialFilesTest : public IniFileTest {
+class IniFileKindsTest : public IniFileTest {
  protected:
   // Reads and writes in a child that the clock kills after five seconds, so
   // that an open that waits shows as a failure, not as a test that hangs.
@@ -32,13 +32,13 @@ class IniSpecialFilesTest : public IniFileTest {
   }
 };
 
-TEST_F(IniSpecialFilesTest, AFifoIsNoFileAndNeverWaitedFor) {
+TEST_F(IniFileKindsTest, AFifoIsNoFileAndNeverWaitedFor) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
   EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0);
   EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO was replaced";
 }
 
-TEST_F(IniSpecialFilesTest, DevicesAreNoFile) {
+TEST_F(IniFileKindsTest, DevicesAreNoFile) {
   for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
     fs::remove(path);
     fs::create_symlink(device, path);
@@ -50,7 +50,7 @@ TEST_F(IniSpecialFilesTest, DevicesAreNoFile) {
 
 // A user's linked settings (dotfiles) stay linked: the target is replaced
 // in its own folder, and nothing is made beside the link.
-TEST_F(IniSpecialFilesTest, AWriteGoesThroughLinksToTheirTarget) {
+TEST_F(IniFileKindsTest, AWriteGoesThroughLinksToTheirTarget) {
   const TempFolder elsewhere;
   fs::create_directory(elsewhere.Path() / "real");
   const std::string target = elsewhere.File("real/settings.ini");
@@ -69,7 +69,7 @@ TEST_F(IniSpecialFilesTest, AWriteGoesThroughLinksToTheirTarget) {
 
 // The target keeps its owner and mode when root saves through a link to a
 // file of another user.
-TEST_F(IniSpecialFilesTest, ALinkedFileOfAnotherOwnerKeepsItsOwner) {
+TEST_F(IniFileKindsTest, ALinkedFileOfAnotherOwnerKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files of two users";
   const TempFolder elsewhere;
   const std::string target = elsewhere.File("settings.ini");
@@ -87,7 +87,7 @@ TEST_F(IniSpecialFilesTest, ALinkedFileOfAnotherOwnerKeepsItsOwner) {
 
 // A link that another user planted, one that leads nowhere, or a loop, is
 // no way to write: the write fails and nothing is made or changed.
-TEST_F(IniSpecialFilesTest, PlantedDanglingOrLoopingLinksAreNotWrittenThrough) {
+TEST_F(IniFileKindsTest, PlantedDanglingOrLoopingLinksAreNotWrittenThrough) {
   const TempFolder elsewhere;
   const std::string target = elsewhere.File("precious");
   WriteFile(target, kOld);
