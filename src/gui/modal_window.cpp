@@ -8,6 +8,7 @@
 
 namespace Application {
 namespace {
+
 QPointer<QWidget> modalOwner;
 std::vector<QDialog*> openWindows;  // oldest first
 
@@ -15,6 +16,28 @@ void Activate(QDialog& dialog) {
   dialog.raise();
   dialog.activateWindow();
 }
+
+// The open boxes and dialogs above the main window again, the newest on top
+// with the focus.
+void RaiseOpenWindows() {
+  for (QDialog* dialog : openWindows) dialog->raise();
+  if (!openWindows.empty()) Activate(*openWindows.back());
+}
+
+// Raises the open windows once the window it watches is on the screen: only
+// then has the window manager stacked it.
+class RaiseWhenExposed : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      RaiseOpenWindows();
+      deleteLater();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 void SetModalOwner(QWidget* owner) { modalOwner = owner; }
@@ -25,10 +48,10 @@ int ExecModal(QDialog& dialog) {
   if (!dialog.parentWidget() && owner) dialog.setParent(owner, dialog.windowFlags());
   // Every box and dialog keeps its size: Windows then gives it no sizing frame.
   dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-  if (QWidget* owner = dialog.parentWidget()) {
+  if (QWidget* parent = dialog.parentWidget()) {
     dialog.setWindowModality(Qt::WindowModal);
     // Above a window that stays on top only another one can be.
-    if (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint) dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (parent->window()->windowFlags() & Qt::WindowStaysOnTopHint) dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
   }
   // Opened from the tray menu, the program may not be the active one: ask
   // for the focus once the window is shown.
@@ -39,32 +62,10 @@ int ExecModal(QDialog& dialog) {
   return result;
 }
 
-namespace {
-// Runs RaiseModalWindows once the window it watches is on the screen: only
-// then has the window manager stacked it.
-class RaiseWhenExposed : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      RaiseModalWindows();
-      deleteLater();
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
 void RaiseModalWindowsOnceShown(QWidget& owner) {
   QWindow* window = owner.windowHandle();
   if (!window || openWindows.empty()) return;
   window->installEventFilter(new RaiseWhenExposed(window));
-}
-
-void RaiseModalWindows() {
-  for (QDialog* dialog : openWindows) dialog->raise();
-  if (!openWindows.empty()) openWindows.back()->activateWindow();
 }
 
 }  // namespace Application

@@ -18,10 +18,8 @@ void SetModalOwner(QWidget* owner);
 // main window; raised and given the keyboard focus. Returns its result.
 int ExecModal(QDialog& dialog);
 
-// Puts the open boxes and dialogs back above the main window, the newest on
-// top with the focus: at once, or once `owner`, being shown again, is on the
-// screen.
-void RaiseModalWindows();
+// Puts the open boxes and dialogs back above `owner`, the newest on top
+// with the focus, once `owner`, being shown again, is on the screen.
 void RaiseModalWindowsOnceShown(QWidget& owner);
 
 }  // namespace Application

@@ -2,19 +2,11 @@
 
 #include <systemd/sd-bus.h>
 
-#include "platform/services/sd_bus_types_linux.h"
+#include "platform/services/service_unit_names.h"
 #include "platform/systemd_states.h"
 
 namespace platform {
 namespace {
-
-constexpr char kSuffix[] = ".service";
-
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string UnitName(const std::string& name) { return EndsWith(name, kSuffix) ? name : name + kSuffix; }
 
 bool MatchesStateFilter(std::uint32_t filter, bool active) {
   return (active && (filter & scm::kStateActive)) || (!active && (filter & scm::kStateInactive));
@@ -58,7 +50,7 @@ ServiceManager::Handle SystemdServiceManager::OpenManager(const std::string& mac
 ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const std::string& name,
                                                           std::uint32_t access) {
   if (!managers_.contains(manager)) return 0;
-  const std::string unit = UnitName(name);
+  const std::string unit = ServiceUnitName(name);
   const auto state = mirror_.Read(unit);
   if (!state || state->load.empty() || state->load == "not-found") return 0;
   const bool changes = (access & (scm::kServiceStart | scm::kServiceStop | scm::kGenericExecute)) != 0;

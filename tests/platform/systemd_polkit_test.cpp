@@ -83,7 +83,7 @@ class PolkitTest : public testing::Test {
   Outcome RunClient(const std::string& user, const std::string& command, const std::string& answer,
                     bool inSandbox = true) {
     std::vector<std::string> argv;
-    if (inSandbox) argv = {"/usr/bin/nsenter", "--target", sandbox.ManagerPid(), "--pid", "--mount", "--"};
+    if (inSandbox) argv = {"/usr/bin/nsenter", "--target", std::to_string(sandbox.SystemdPid()), "--pid", "--mount", "--"};
     for (const std::string& arg : {std::string("/usr/bin/setpriv"), "--reuid=" + user, "--regid=" + user,
                                    std::string("--init-groups"), std::string("--"), std::string(POLKIT_CLIENT),
                                    command, std::string("kv-sleeper"), answer})

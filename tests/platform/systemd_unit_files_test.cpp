@@ -1,5 +1,6 @@
 // How the unit folders are read, on real folders: which file of a name
 // wins, and what a symlink or an empty file makes of a name.
+#include "platform/services/service_unit_names.h"
 #include "platform/services/systemd_unit_files.h"
 
 #include <filesystem>

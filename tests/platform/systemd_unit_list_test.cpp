@@ -29,7 +29,7 @@ class UnitListTest : public testing::Test {
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
     sandbox.Reset({"kv-sleeper.service"});
-    const fs::path units = sandbox.UnitFolder();
+    const fs::path units = sandbox.UnitsFolder();
     // Masked in /etc/systemd/system over a real file in /run/systemd/system.
     const fs::path runtime = sandbox.ManagerRoot() + "/run/systemd/system";
     fs::create_directories(runtime);
@@ -114,7 +114,7 @@ TEST_F(UnitListTest, DebiansClustersAreListedAsInstancesOfTheirTemplate) {
 }
 
 TEST_F(UnitListTest, NoClusterIsListedWithoutDebiansTemplate) {
-  fs::remove(fs::path(sandbox.UnitFolder()) / "postgresql@.service");
+  fs::remove(fs::path(sandbox.UnitsFolder()) / "postgresql@.service");
   ASSERT_TRUE(sandbox.Reload());
   EXPECT_TRUE(Lacks(List(), "postgresql@15-main"));
 }

@@ -102,8 +102,6 @@ int SystemdSandbox::SystemdPid() const {
   return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/init.scope/cgroup.procs").c_str());
 }
 
-std::string SystemdSandbox::ManagerPid() const { return std::to_string(SystemdPid()); }
-
 bool SystemdSandbox::Reload() const {
   return std::system("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
                      "org.freedesktop.systemd1.Manager Reload >/dev/null") == 0;

@@ -33,12 +33,8 @@ class SystemdSandbox {
   // Whether PostgreSQL in the sandbox accepts connections.
   bool PostgresAccepts() const;
 
-  // The folder that the sandbox's systemd reads as /etc/systemd/system.
-  std::string UnitFolder() const { return folder_ + "/units"; }
-  // systemd's process id outside the sandbox.
-  std::string ManagerPid() const;
   // The sandbox's file system as its systemd sees it: /proc/<pid>/root.
-  std::string ManagerRoot() const { return "/proc/" + ManagerPid() + "/root"; }
+  std::string ManagerRoot() const { return "/proc/" + std::to_string(SystemdPid()) + "/root"; }
   // The folder whose polkit rules polkitd in the sandbox reads.
   std::string PolkitRuleFolder() const { return folder_ + "/polkit-rules"; }
   // Whether the unit has a job queued or running.

@@ -7,14 +7,10 @@
 
 #include <memory>
 
+#include "platform/services/service_unit_names.h"
+
 namespace platform {
 namespace {
-
-constexpr char kSuffix[] = ".service";
-
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
 
 // The folders whose links pull units in: "multi-user.target.wants".
 bool IsDependencyFolder(const std::string& name) {
@@ -92,7 +88,7 @@ class FolderReader {
     if (!folder) return;
     while (const dirent* entry = ::readdir(folder.get())) {
       const std::string name = entry->d_name;
-      if (EndsWith(name, kSuffix))
+      if (EndsWith(name, kServiceSuffix))
         AddService(folder.get(), *entry);
       else if (IsDependencyFolder(name))
         AddLinkedInstances(path + "/" + name, files_.instances);
@@ -121,14 +117,6 @@ class FolderReader {
 };
 
 }  // namespace
-
-bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kSuffix); }
-
-std::string TemplateOf(const std::string& unit) {
-  if (!EndsWith(unit, kSuffix) || IsTemplate(unit)) return {};
-  const std::size_t at = unit.find('@');
-  return at == std::string::npos || at == 0 ? std::string() : unit.substr(0, at + 1) + kSuffix;
-}
 
 SystemdUnitFiles ReadSystemdUnitFiles(const std::vector<std::string>& folders, const std::string& root) {
   SystemdUnitFiles files;

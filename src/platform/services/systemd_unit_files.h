@@ -32,9 +32,4 @@ struct SystemdUnitFiles {
 // through its /proc/<pid>/root. Folders that cannot be read are passed over.
 SystemdUnitFiles ReadSystemdUnitFiles(const std::vector<std::string>& folders, const std::string& root = "");
 
-// "name@instance.service" -> "name@.service"; "" for a name that is no instance.
-std::string TemplateOf(const std::string& unit);
-// Whether the name is a template's: "name@.service".
-bool IsTemplate(const std::string& unit);
-
 }  // namespace platform

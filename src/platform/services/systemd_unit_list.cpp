@@ -3,15 +3,12 @@
 #include <set>
 
 #include "platform/services/sd_bus_types_linux.h"
+#include "platform/services/service_unit_names.h"
 
 namespace platform {
 namespace {
 
 using namespace sdbus;
-
-constexpr char kSuffix[] = ".service";
-
-std::string ShortName(const std::string& unit) { return unit.substr(0, unit.size() - (sizeof kSuffix - 1)); }
 
 bool IsActive(const std::string& activeState) { return activeState != "inactive" && activeState != "failed"; }
 
@@ -20,7 +17,7 @@ class ServiceCollector {
  public:
   void Add(const std::string& unit, bool active) {
     if (IsTemplate(unit) || !seen_.insert(unit).second) return;
-    services_.push_back({ShortName(unit), active});
+    services_.push_back({ShortServiceName(unit), active});
   }
   std::vector<ListedService> Take() { return std::move(services_); }
 
@@ -82,7 +79,7 @@ std::vector<ListedService> CombineServices(const std::vector<LoadedUnit>& loaded
   for (const auto& unit : files.instances)
     if (files.templates.contains(TemplateOf(unit))) addInactive(unit);
   if (files.templates.contains(kClusterTemplate))
-    for (const auto& cluster : clusters) addInactive("postgresql@" + cluster + kSuffix);
+    for (const auto& cluster : clusters) addInactive("postgresql@" + cluster + kServiceSuffix);
   return collector.Take();
 }
 
