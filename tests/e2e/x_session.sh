@@ -112,7 +112,8 @@ no_balloon() { ! has_balloon "$1"; }
 # that it no longer lies over the icon and takes the clicks meant for it.
 dismiss_balloon() {
   local w
-  wait_until 3 has_balloon "$1" || return 0
+  # Slow under load: a balloon that came after the wait would take the clicks.
+  wait_until 10 has_balloon "$1" || return 0
   for w in $(visible_windows "$1"); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP &&
       xdotool mousemove --window "$w" 20 20 click 1
@@ -268,9 +269,23 @@ main_window() {
 window_shown() { [ -n "$(main_window)" ]; }
 window_hidden() { [ -z "$(main_window)" ]; }
 double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
+# A person whose double-click is lost (the CI machine once missed one right
+# after start, under load) double-clicks again; a second miss is a fault.
 show_window() {
   double_click_icon
-  wait_until 5 window_shown || fail "a double-click did not show the main window"
+  wait_until 5 window_shown && return 0
+  describe_windows "$kestrivane" >&2
+  double_click_icon
+  wait_until 5 window_shown || fail "a double-click did not show the main window, twice"
+}
+# What process $1 shows, for a failure's report.
+describe_windows() {
+  local w
+  echo "windows of process $1:"
+  for w in $(visible_windows "$1"); do
+    echo "  $w $(xwininfo -id "$w" | sed -n 's/^ *-geometry //p') parent $(parent_of "$w")" \
+      "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //')"
+  done
 }
 
 # Exit from the tray menu of $kestrivane, confirmed with Return (Yes is the
