@@ -102,7 +102,7 @@ bool Tick(platform::ServiceManager& manager) {
 }
 
 // The monitor's tick, three reads, with the unit followed and nothing
-// changing: the heartbeat's one question a second is in the whole cost of
+// changing: the once-a-second look is in the whole cost of
 // the idle program (bench/costs), not here.
 void BM_TickSteady(benchmark::State& state) {
   platform::SystemdServiceManager manager;

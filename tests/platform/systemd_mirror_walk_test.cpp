@@ -212,7 +212,7 @@ TEST_F(MirrorWalkTest, FollowedStateIsWhatADirectQueryGives) {
     const auto& [name, move] = moves[random() % moves.size()];
     move();  // refused moves (a freeze of a stopped unit) are steps too
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step << ": " << name);
-    // systemd sends no signal for the freezer: the heartbeat brings it
+    // systemd sends no signal for the freezer: the once-a-second look brings it
     // within a second.
     if (std::string(name) == "freeze" || std::string(name) == "thaw") {
       const auto deadline = Clock::now() + std::chrono::milliseconds(1500);

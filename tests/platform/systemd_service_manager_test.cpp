@@ -91,7 +91,7 @@ TEST_F(SystemdTest, ManyRoundsLeaveNoHandleOpen) {
 }
 
 // systemd sends no signal when it freezes or thaws a unit: the manager
-// sees it at its next heartbeat, within a second, and the first read of a
+// sees it at its next look, within a second, and the first read of a
 // frozen unit sees it at once.
 TEST_F(SystemdTest, FrozenUnitIsPaused) {
   ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
@@ -99,9 +99,9 @@ TEST_F(SystemdTest, FrozenUnitIsPaused) {
   if (!sandbox.Call("FreezeUnit", "kv-sleeper.service")) GTEST_SKIP() << "the cgroup freezer does not work here";
   EXPECT_EQ(State("kv-sleeper"), SERVICE_PAUSED);
   ASSERT_TRUE(sandbox.Call("ThawUnit", "kv-sleeper.service"));
-  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_RUNNING, 1.5)) << "the thaw was not seen within a heartbeat";
+  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_RUNNING, 1.5)) << "the thaw was not seen within a look";
   ASSERT_TRUE(sandbox.Call("FreezeUnit", "kv-sleeper.service"));
-  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_PAUSED, 1.5)) << "the freeze was not seen within a heartbeat";
+  EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_PAUSED, 1.5)) << "the freeze was not seen within a look";
   sandbox.Call("ThawUnit", "kv-sleeper.service");
 }
 

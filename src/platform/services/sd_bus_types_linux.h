@@ -1,10 +1,11 @@
 #pragma once
 
 #include <systemd/sd-bus.h>
+#include <systemd/sd-event.h>
 
 #include <memory>
 
-// Owners for sd-bus's reference-counted objects, and the names every part of
+// Owners for sd-bus's and sd-event's reference-counted objects, and the names every part of
 // the systemd backend uses.
 namespace platform::sdbus {
 
@@ -32,5 +33,11 @@ struct SlotUnref {
   void operator()(sd_bus_slot* s) const { sd_bus_slot_unref(s); }
 };
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
+
+// A source of an sd-event loop: dropping it stops it.
+struct EventSourceUnref {
+  void operator()(sd_event_source* s) const { sd_event_source_disable_unref(s); }
+};
+using EventSource = std::unique_ptr<sd_event_source, EventSourceUnref>;
 
 }  // namespace platform::sdbus

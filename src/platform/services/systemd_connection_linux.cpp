@@ -2,18 +2,18 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
-// A look once a second; a question, when one is asked, is answered within
-// three quarters of one. The look may come up to a second late, so that it
-// mostly runs in the wake-up of the monitor's tick (whose reads handle what
-// is due) rather than in one of its own.
-constexpr std::uint64_t kHeartbeatUs = 900'000;
-constexpr std::uint64_t kHeartbeatSlackUs = 1'000'000;
+// A look at most this often; the monitor's reads, once a second, make it
+// in the tick's own wake-up rather than in one of its own. A question, when
+// one is asked, is answered within three quarters of a second.
+constexpr std::uint64_t kLookUs = 900'000;
 // A systemd that is not stopped is asked at least this often (in looks)
 // whether it answers.
-constexpr int kQuietBeats = 30;
+constexpr int kQuietLooks = 30;
 constexpr std::uint64_t kPingTimeoutUs = 750'000;
 // The default for the blocking calls that remain (the service list, the
 // rights check); the tick path makes none.
@@ -34,11 +34,7 @@ std::uint64_t SystemdConnection::Now() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
 }
 
-SystemdConnection::SystemdConnection(Listener& listener) : listener_(listener) {
-  sd_event_new(&event_);
-  sd_event_add_time_relative(event_, &heartbeat_, CLOCK_MONOTONIC, kHeartbeatUs, kHeartbeatSlackUs, OnHeartbeat,
-                             this);
-}
+SystemdConnection::SystemdConnection(Listener& listener) : listener_(listener) { sd_event_new(&event_); }
 
 SystemdConnection::~SystemdConnection() {
   ping_.reset();
@@ -47,11 +43,11 @@ SystemdConnection::~SystemdConnection() {
     sd_bus_detach_event(bus_);
     sd_bus_close_unref(bus_);
   }
-  sd_event_source_unref(heartbeat_);
   sd_event_unref(event_);
 }
 
 void SystemdConnection::Start() {
+  lastLook_ = Now();
   Connect();
   Process();
 }
@@ -66,12 +62,26 @@ void SystemdConnection::Process() {
     Drop();
     Connect();
   }
+  LookWhenDue();
 }
 
 void SystemdConnection::WaitUntil(const std::function<bool()>& done, std::uint64_t deadline) {
   Process();
-  for (std::uint64_t now = Now(); !done() && now < deadline; now = Now())
-    if (sd_event_run(event_, deadline - now) < 0) break;
+  for (std::uint64_t now = Now(); !done() && now < deadline; now = Now()) {
+    const std::uint64_t until = std::min(deadline, lastLook_ + kLookUs);
+    if (sd_event_run(event_, until > now ? until - now : 0) < 0) break;
+    LookWhenDue();
+  }
+}
+
+void SystemdConnection::LookWhenDue() {
+  const std::uint64_t now = Now();
+  if (now - lastLook_ < kLookUs) return;
+  lastLook_ = now;
+  if (!bus_)
+    Connect();
+  else
+    Look();
 }
 
 bool SystemdConnection::TakeChange() {
@@ -86,7 +96,7 @@ void SystemdConnection::Connect() {
   sd_bus* bus = nullptr;
   if (sd_bus_open_system(&bus) < 0) {
     SetAnswer(Answer::No);
-    return;  // tried again at the next heartbeat
+    return;  // tried again at the next look
   }
   sd_bus_set_method_call_timeout(bus, kBlockingCallTimeoutUs);
   if (sd_bus_attach_event(bus, event_, SD_EVENT_PRIORITY_NORMAL) < 0) {
@@ -119,7 +129,7 @@ void SystemdConnection::Ping() { Ping(listener_.FreezerToAsk()); }
 
 void SystemdConnection::Ping(const std::string& unit) {
   ping_.reset();
-  quietBeats_ = 0;
+  quietLooks_ = 0;
   pingedUnit_ = unit;
   sd_bus_message* raw = nullptr;
   const int r = pingedUnit_.empty()
@@ -139,24 +149,17 @@ void SystemdConnection::Ping(const std::string& unit) {
   ping_.reset(slot);
 }
 
+void SystemdConnection::AskFreezer(const std::string& path) {
+  if (bus_) Ping(path);
+}
+
 void SystemdConnection::WaitForFirstAnswer(std::uint64_t us) {
   if (answer_ != Answer::Unknown || waitedForFirstAnswer_) return;
   waitedForFirstAnswer_ = true;
   WaitUntil([this] { return answer_ != Answer::Unknown; }, Now() + us);
 }
 
-int SystemdConnection::OnHeartbeat(sd_event_source* source, std::uint64_t, void* self) {
-  auto& connection = *static_cast<SystemdConnection*>(self);
-  sd_event_source_set_time_relative(source, kHeartbeatUs);
-  sd_event_source_set_enabled(source, SD_EVENT_ONESHOT);
-  if (!connection.bus_)
-    connection.Connect();
-  else
-    connection.Beat();
-  return 0;
-}
-
-void SystemdConnection::Beat() {
+void SystemdConnection::Look() {
   if (!processes_.Known()) processes_ = FindSystemdProcesses(bus_);
   if (processes_.Stopped()) {
     ping_.reset();  // its answer cannot come
@@ -165,7 +168,7 @@ void SystemdConnection::Beat() {
   }
   if (ping_) return;
   const std::string unit = listener_.FreezerToAsk();
-  if (!processes_.Known() || answer_ != Answer::Yes || !unit.empty() || ++quietBeats_ >= kQuietBeats) Ping(unit);
+  if (!processes_.Known() || answer_ != Answer::Yes || !unit.empty() || ++quietLooks_ >= kQuietLooks) Ping(unit);
 }
 
 int SystemdConnection::OnPong(sd_bus_message* reply, void* self, sd_bus_error*) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace platform {
@@ -44,10 +45,15 @@ bool FirstOfItsNamespace(int pid) {
   return false;
 }
 
-bool StoppedProcess(int pid) {
-  char state = 0;
-  int parent = 0;
-  return ReadStat(pid, state, parent) && (state == 'T' || state == 't');
+// The state letter of /proc/PID/stat, whose name field may hold spaces and
+// parentheses: the fields follow the last ')'.
+bool StoppedProcess(KeptFile& stat) {
+  const auto text = stat.Read();
+  if (!text) return false;
+  const auto end = text->rfind(')');
+  if (end == std::string_view::npos || end + 2 >= text->size()) return false;
+  const char state = (*text)[end + 2];
+  return state == 'T' || state == 't';
 }
 
 // The bus daemon among systemd's children: when systemd opened the bus's
@@ -77,9 +83,7 @@ std::string CgroupMount() {
 
 }  // namespace
 
-bool SystemdProcesses::Stopped() const {
-  return Known() && (StoppedProcess(systemd) || (bus > 0 && StoppedProcess(bus)));
-}
+bool SystemdProcesses::Stopped() { return Known() && (StoppedProcess(systemdStat) || StoppedProcess(busStat)); }
 
 SystemdProcesses FindSystemdProcesses(sd_bus* bus) {
   SystemdProcesses found;
@@ -95,6 +99,8 @@ SystemdProcesses FindSystemdProcesses(sd_bus* bus) {
       if (ProcFile(process, "comm") != "systemd\n") return found;
       found.systemd = process;
       found.bus = process == peer ? BusDaemonChildOf(process) : peer;
+      found.systemdStat = KeptFile("/proc/" + std::to_string(found.systemd) + "/stat");
+      if (found.bus > 0) found.busStat = KeptFile("/proc/" + std::to_string(found.bus) + "/stat");
       return found;
     }
     char state = 0;
@@ -120,13 +126,14 @@ std::string UnitCgroupEvents(int systemdPid, const std::string& controlGroup) {
   return {};
 }
 
-std::optional<bool> CgroupFrozen(const std::string& eventsFile) {
-  if (eventsFile.empty()) return std::nullopt;
-  std::istringstream events(ReadText(eventsFile));
-  std::string key;
-  int value = 0;
-  while (events >> key >> value)
-    if (key == "frozen") return value != 0;
+std::optional<bool> CgroupFrozen(std::string_view events) {
+  constexpr std::string_view kKey = "frozen ";
+  for (std::size_t at = 0; at < events.size();) {
+    const std::size_t end = std::min(events.find('\n', at), events.size());
+    const std::string_view line = events.substr(at, end - at);
+    if (line.starts_with(kKey) && line.size() > kKey.size()) return line[kKey.size()] != '0';
+    at = end + 1;
+  }
   return std::nullopt;
 }
 

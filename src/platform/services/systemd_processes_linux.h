@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/services/kept_file_linux.h"
 
 namespace platform {
 
@@ -15,11 +18,12 @@ namespace platform {
 struct SystemdProcesses {
   int systemd = 0;
   int bus = 0;
+  KeptFile systemdStat, busStat;  // their /proc/PID/stat
 
   bool Known() const { return systemd > 0; }
   // Whether either is stopped (SIGSTOP, or held by a tracer): it cannot
   // answer until it goes on. False when they are not known.
-  bool Stopped() const;
+  bool Stopped();
 };
 
 SystemdProcesses FindSystemdProcesses(sd_bus* bus);
@@ -27,8 +31,8 @@ SystemdProcesses FindSystemdProcesses(sd_bus* bus);
 // The cgroup.events file of a unit's control group (systemd's ControlGroup,
 // as systemd sees it) in this process's view of the cgroup tree, or "".
 std::string UnitCgroupEvents(int systemdPid, const std::string& controlGroup);
-// Whether the kernel has the control group frozen, from its cgroup.events;
-// none when the file cannot be read.
-std::optional<bool> CgroupFrozen(const std::string& eventsFile);
+// Whether the kernel has the control group frozen, from the text of its
+// cgroup.events; none when the text does not say.
+std::optional<bool> CgroupFrozen(std::string_view events);
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "platform/services/unit_mirror_linux.h"
 
+#include <sys/inotify.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "platform/services/kept_file_linux.h"
 #include "platform/systemd_states.h"
 
 namespace platform {
@@ -19,6 +22,12 @@ bool CallFailed(const sd_bus_error* error) {
   return sd_bus_error_has_names(error, SD_BUS_ERROR_NO_REPLY, SD_BUS_ERROR_TIMEOUT, SD_BUS_ERROR_SERVICE_UNKNOWN,
                                 SD_BUS_ERROR_NAME_HAS_NO_OWNER, SD_BUS_ERROR_DISCONNECTED, SD_BUS_ERROR_NO_MEMORY,
                                 SD_BUS_ERROR_LIMITS_EXCEEDED, SD_BUS_ERROR_IO_ERROR);
+}
+
+// Whether the kernel's freezer of a control group and systemd's FreezerState
+// of its unit say the same.
+bool KernelAgrees(bool frozen, const std::string& freezer) {
+  return frozen ? freezer == "frozen" || freezer == "frozen-by-parent" : freezer == "running";
 }
 
 bool SameAnswer(const UnitState& a, const UnitState& b) {
@@ -235,12 +244,11 @@ std::string UnitMirror::FreezerToAsk() {
   for (const auto& [unit, entry] : entries_)
     if (!last || entry->lastRead > last->lastRead) last = entry.get();
   if (!last || !last->known || last->path.empty() || !SystemdUnitRuns(last->state.active)) return {};
-  if (last->cgroupEvents.empty()) last->cgroupEvents = UnitCgroupEvents(connection_.SystemdPid(), last->controlGroup);
-  const auto frozen = CgroupFrozen(last->cgroupEvents);
-  if (!frozen) return last->path;
-  const std::string& freezer = last->state.freezer;
-  const bool agree = *frozen ? freezer == "frozen" || freezer == "frozen-by-parent" : freezer == "running";
-  return agree ? std::string() : last->path;
+  // A restart that we did not see as a stop made its group anew.
+  if (!last->cgroupWatch && !last->controlGroup.empty()) SetControlGroup(*last, last->controlGroup);
+  if (!last->cgroupWatch || !last->kernelFrozen || !KernelAgrees(*last->kernelFrozen, last->state.freezer))
+    return last->path;
+  return {};
 }
 
 void UnitMirror::AskControlGroup(Entry& entry) {
@@ -256,7 +264,38 @@ int UnitMirror::OnControlGroup(sd_bus_message* reply, void* data, sd_bus_error*)
   entry.groupCall.reset();
   const char* group = nullptr;
   if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "v", "s", &group) >= 0)
-    entry.controlGroup = group;
+    entry.mirror->SetControlGroup(entry, group);
+  return 0;
+}
+
+// The watch is in place before the first read of the file, so that no
+// change falls between the two.
+void UnitMirror::SetControlGroup(Entry& entry, std::string group) {
+  entry.controlGroup = std::move(group);
+  entry.cgroupWatch.reset();
+  entry.kernelFrozen.reset();
+  entry.cgroupEvents = UnitCgroupEvents(connection_.SystemdPid(), entry.controlGroup);
+  sd_event_source* source = nullptr;
+  if (entry.cgroupEvents.empty() || sd_event_add_inotify(connection_.Event(), &source, entry.cgroupEvents.c_str(),
+                                                         IN_MODIFY, OnCgroupEvents, &entry) < 0)
+    return;
+  entry.cgroupWatch.reset(source);
+  ReadKernelFreezer(entry);
+}
+
+void UnitMirror::ReadKernelFreezer(Entry& entry) {
+  entry.kernelFrozen = CgroupFrozen(KeptFile(entry.cgroupEvents).Read().value_or(""));
+  if (entry.known && !entry.call && entry.kernelFrozen && !KernelAgrees(*entry.kernelFrozen, entry.state.freezer))
+    connection_.AskFreezer(entry.path);
+}
+
+int UnitMirror::OnCgroupEvents(sd_event_source*, const struct inotify_event* event, void* data) {
+  auto& entry = *static_cast<Entry*>(data);
+  if (event->mask & IN_IGNORED) {  // the group is gone: the unit stopped
+    entry.cgroupWatch.reset();
+    return 0;
+  }
+  entry.mirror->ReadKernelFreezer(entry);
   return 0;
 }
 
@@ -277,10 +316,7 @@ void UnitMirror::Answered(Entry& entry, const UnitState& state, bool known, bool
   entry.state = state;
   entry.known = known;
   entry.refused = refused;
-  if (!SystemdUnitRuns(state.active)) {
-    entry.controlGroup.clear();
-    entry.cgroupEvents.clear();
-  }
+  if (!SystemdUnitRuns(state.active)) SetControlGroup(entry, {});
   if (began && !entry.path.empty()) AskControlGroup(entry);
 }
 

@@ -24,9 +24,11 @@ struct UnitState {
 // LoadUnit gives its object, GetAll its properties, and from then on
 //   - PropertiesChanged on its object carries every change of its state but
 //     the freezer's, which systemd (252) changes without a signal: the
-//     heartbeat compares the kernel's freezer of the running unit read last
-//     (its cgroup.events) with its FreezerState and asks systemd when they
-//     differ, so that a freeze or thaw is seen within a second;
+//     kernel's freezer of a running unit (its control group's cgroup.events,
+//     which the kernel marks modified on each change) is watched, and
+//     systemd is asked for the FreezerState when the two differ, then at
+//     each look while the unit read last still differs, so that a freeze or
+//     thaw is seen at once;
 //   - UnitRemoved says that systemd unloaded it: a new load would read its
 //     unit files afresh, so it is loaded once to see what that gives (and
 //     not again for the unload that follows our own load);
@@ -62,7 +64,7 @@ class UnitMirror : public SystemdConnection::Listener {
   void Ready(sd_bus* bus) override;
   // The unit read last, while it runs (only a running unit can be frozen),
   // when the kernel's freezer of its control group says otherwise than its
-  // FreezerState, or when that cannot be read.
+  // FreezerState, or when that is not watched.
   std::string FreezerToAsk() override;
   void FreezerRead(const std::string& path, const std::string& state) override;
 
@@ -79,8 +81,10 @@ class UnitMirror : public SystemdConnection::Listener {
     bool known = false;    // systemd has answered since following began
     bool refused = false;  // systemd has said that no unit has this name
     bool loadedByUs = false;  // unloaded, then loaded by our own read
-    std::string controlGroup;  // while it runs, as systemd names it
-    std::string cgroupEvents;  // its cgroup.events as this process finds it
+    std::string controlGroup;          // while it runs, as systemd names it
+    std::string cgroupEvents;          // that group's cgroup.events, as we see it
+    sdbus::EventSource cgroupWatch;    // on that file
+    std::optional<bool> kernelFrozen;  // what that file said last
     std::uint64_t askedAt = 0;
     std::uint64_t lastRead = 0;
     sdbus::Slot call, changes, removal, groupCall;
@@ -94,7 +98,10 @@ class UnitMirror : public SystemdConnection::Listener {
   static int OnFilesChanged(sd_bus_message* signal, void* mirror, sd_bus_error*);
   static int OnUnitPath(sd_bus_message* reply, void* mirror, sd_bus_error*);
   static int OnControlGroup(sd_bus_message* reply, void* entry, sd_bus_error*);
+  static int OnCgroupEvents(sd_event_source* source, const struct inotify_event* event, void* entry);
   void AskControlGroup(Entry& entry);
+  void SetControlGroup(Entry& entry, std::string group);
+  void ReadKernelFreezer(Entry& entry);
 
   Entry& Follow(const std::string& unit);
   void Refresh(Entry& entry);
