@@ -48,11 +48,12 @@ int ExecModal(QDialog& dialog) {
   if (!dialog.parentWidget() && owner) dialog.setParent(owner, dialog.windowFlags());
   // Every box and dialog keeps its size: Windows then gives it no sizing frame.
   dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-  if (QWidget* parent = dialog.parentWidget()) {
-    dialog.setWindowModality(Qt::WindowModal);
-    // Above a window that stays on top only another one can be.
-    if (parent->window()->windowFlags() & Qt::WindowStaysOnTopHint) dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-  }
+  // Above a window that stays on top only another one can be. A box of no
+  // window, a second copy's warning, must be seen above the first copy's.
+  QWidget* parent = dialog.parentWidget();
+  if (parent) dialog.setWindowModality(Qt::WindowModal);
+  if (!parent || parent->window()->windowFlags() & Qt::WindowStaysOnTopHint)
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
   // Opened from the tray menu, the program may not be the active one: ask
   // for the focus once the window is shown.
   QTimer::singleShot(0, &dialog, [&dialog] { Activate(dialog); });

@@ -2,7 +2,8 @@
 # Boxes and dialogs as a person meets them, with a window manager and the
 # stay-on-top main window shown: each box and dialog opens above the main
 # window and takes the keyboard focus, and while it is open the tray icon
-# still opens its menu and still shows and hides the main window.
+# still opens its menu and still shows and hides the main window; a second
+# copy's warning opens above the first copy's window.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
@@ -96,5 +97,14 @@ wait_until 5 box_gone kestrivane || fail "Return did not close Info's box"
 timeout 5 xdotool windowactivate --sync "$options" 2>/dev/null || true
 xdotool key Escape
 wait_until 5 box_gone Options || fail "Escape did not close Options"
+
+echo "a second copy's warning, with the first copy's window shown"
+start "$program"
+second=$last_pid
+warning=$(wait_for_box "kestrivane Warning") || fail "no warning box from the second copy"
+wait_until 3 is_above "$warning" "$main" || fail "the second copy's warning opened under the first copy's window"
+wait_until 3 has_focus "$warning" || fail "the second copy's warning did not take the focus"
+xdotool key Return
+wait "$second" || fail "the second copy did not end with 0 after its warning"
 kill -0 "$kestrivane" || fail "the program ended"
 echo "boxes and dialogs open above the main window with the focus, and the tray icon works behind them"
