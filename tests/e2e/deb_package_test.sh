@@ -81,12 +81,7 @@ kestrivane=$(program_of_runner)
 wait_until 20 has_docked_icon "$kestrivane" || fail "the installed program's icon did not dock"
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 wait_until 10 icon_is red || fail "not red for the stopped unit named in the user's settings, but $(icon_colour_of "$kestrivane")"
-unit StartUnit kv-postgresql.service
-wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
-wait_until 3 icon_is green || fail "not green once the unit runs"
-unit StopUnit kv-postgresql.service
-wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
-wait_until 3 icon_is red || fail "not red once the unit stopped"
+icon_follows_outside_start_and_stop 3
 open_tray_menu "$kestrivane"
 xdotool key Up Return
 press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"

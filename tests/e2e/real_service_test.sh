@@ -19,12 +19,7 @@ icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 
 echo "the icon follows the unit, changed from outside"
 wait_until 5 icon_is red || fail "not red for a stopped unit, but $(icon_colour_of "$kestrivane")"
-unit StartUnit kv-postgresql.service
-wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
-wait_until 2 icon_is green || fail "not green within two seconds of the unit becoming active"
-unit StopUnit kv-postgresql.service
-wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
-wait_until 2 icon_is red || fail "not red within two seconds of the stop"
+icon_follows_outside_start_and_stop 2
 
 echo "Start and Stop from the tray menu"
 open_tray_menu "$kestrivane"

@@ -200,6 +200,17 @@ active_state() {
     cut -d'"' -f2
 }
 unit_is() { [ "$(active_state "$1")" = "$2" ]; }
+# The icon of $kestrivane follows kv-postgresql.service as another client
+# starts and stops it: green within $1 seconds of the start, red of the stop.
+program_icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
+icon_follows_outside_start_and_stop() {
+  unit StartUnit kv-postgresql.service
+  wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
+  wait_until "$1" program_icon_is green || fail "not green within $1 seconds of the unit becoming active"
+  unit StopUnit kv-postgresql.service
+  wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
+  wait_until "$1" program_icon_is red || fail "not red within $1 seconds of the stop"
+}
 postgres_accepts() { /usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p "$pg_port"; }
 postgres_refuses() { ! postgres_accepts; }
 
