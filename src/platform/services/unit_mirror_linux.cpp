@@ -245,7 +245,7 @@ std::string UnitMirror::FreezerToAsk() {
     if (!last || entry->lastRead > last->lastRead) last = entry.get();
   if (!last || !last->known || last->path.empty() || !SystemdUnitRuns(last->state.active)) return {};
   // A restart that we did not see as a stop made its group anew.
-  if (!last->cgroupWatch && !last->controlGroup.empty()) SetControlGroup(*last, last->controlGroup);
+  if (!last->cgroupWatch) WatchCgroupEvents(*last);
   if (!last->cgroupWatch || !last->kernelFrozen || !KernelAgrees(*last->kernelFrozen, last->state.freezer))
     return last->path;
   return {};
@@ -268,13 +268,17 @@ int UnitMirror::OnControlGroup(sd_bus_message* reply, void* data, sd_bus_error*)
   return 0;
 }
 
-// The watch is in place before the first read of the file, so that no
-// change falls between the two.
 void UnitMirror::SetControlGroup(Entry& entry, std::string group) {
   entry.controlGroup = std::move(group);
   entry.cgroupWatch.reset();
   entry.kernelFrozen.reset();
   entry.cgroupEvents = UnitCgroupEvents(connection_.SystemdPid(), entry.controlGroup);
+  WatchCgroupEvents(entry);
+}
+
+// The watch is in place before the first read of the file, so that no
+// change falls between the two.
+void UnitMirror::WatchCgroupEvents(Entry& entry) {
   sd_event_source* source = nullptr;
   if (entry.cgroupEvents.empty() || sd_event_add_inotify(connection_.Event(), &source, entry.cgroupEvents.c_str(),
                                                          IN_MODIFY, OnCgroupEvents, &entry) < 0)

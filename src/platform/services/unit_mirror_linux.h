@@ -101,6 +101,7 @@ class UnitMirror : public SystemdConnection::Listener {
   static int OnCgroupEvents(sd_event_source* source, const struct inotify_event* event, void* entry);
   void AskControlGroup(Entry& entry);
   void SetControlGroup(Entry& entry, std::string group);
+  void WatchCgroupEvents(Entry& entry);
   void ReadKernelFreezer(Entry& entry);
 
   Entry& Follow(const std::string& unit);
