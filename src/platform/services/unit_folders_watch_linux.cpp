@@ -16,14 +16,11 @@ void UnitFoldersWatch::Watch(sd_event* event, const std::vector<std::string>& fo
   for (const auto& folder : folders) {
     sd_event_source* source = nullptr;
     if (sd_event_add_inotify(event, &source, folder.c_str(), kFolderChanges, OnChange, this) >= 0)
-      sources_.push_back(source);
+      sources_.emplace_back(source);
   }
 }
 
-void UnitFoldersWatch::Clear() {
-  for (sd_event_source* source : sources_) sd_event_source_disable_unref(source);
-  sources_.clear();
-}
+void UnitFoldersWatch::Clear() { sources_.clear(); }
 
 int UnitFoldersWatch::OnChange(sd_event_source*, const struct inotify_event*, void* self) {
   auto& watch = *static_cast<UnitFoldersWatch*>(self);

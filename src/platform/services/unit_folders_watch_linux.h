@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/sd_bus_types_linux.h"
+
 namespace platform {
 
 // Watches the folders in which systemd looks for unit files (its UnitPath)
@@ -16,7 +18,6 @@ namespace platform {
 class UnitFoldersWatch {
  public:
   UnitFoldersWatch() = default;
-  ~UnitFoldersWatch() { Clear(); }
   UnitFoldersWatch(const UnitFoldersWatch&) = delete;
   UnitFoldersWatch& operator=(const UnitFoldersWatch&) = delete;
 
@@ -26,7 +27,7 @@ class UnitFoldersWatch {
  private:
   static int OnChange(sd_event_source* source, const struct inotify_event* event, void* self);
 
-  std::vector<sd_event_source*> sources_;
+  std::vector<sdbus::EventSource> sources_;
   std::function<void()> onChange_;
 };
 
