@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMostAncestors = 8;
 
-// A small file read with two calls: these are read once a second.
+// A whole file, read when the processes are looked for.
 std::string ReadText(const std::string& path) {
   std::string text;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -22,7 +22,8 @@ std::string ReadText(const std::string& path) {
   return text;
 }
 
-std::string ProcFile(int pid, const std::string& name) { return ReadText("/proc/" + std::to_string(pid) + "/" + name); }
+std::string ProcPath(int pid, const std::string& name) { return "/proc/" + std::to_string(pid) + "/" + name; }
+std::string ProcFile(int pid, const std::string& name) { return ReadText(ProcPath(pid, name)); }
 
 // The state letter and the parent of a process, from /proc/PID/stat, whose
 // name field may hold spaces and parentheses: the fields follow the last ')'.
@@ -99,8 +100,8 @@ SystemdProcesses FindSystemdProcesses(sd_bus* bus) {
       if (ProcFile(process, "comm") != "systemd\n") return found;
       found.systemd = process;
       found.bus = process == peer ? BusDaemonChildOf(process) : peer;
-      found.systemdStat = KeptFile("/proc/" + std::to_string(found.systemd) + "/stat");
-      if (found.bus > 0) found.busStat = KeptFile("/proc/" + std::to_string(found.bus) + "/stat");
+      found.systemdStat = KeptFile(ProcPath(found.systemd, "stat"));
+      if (found.bus > 0) found.busStat = KeptFile(ProcPath(found.bus, "stat"));
       return found;
     }
     char state = 0;
