@@ -292,4 +292,56 @@ TEST_F(MirrorWalkTest, AStoppedSystemdIsAnErrorAtOnceAndFollowedWhenItGoesOn) {
   EXPECT_EQ(Followed(), SERVICE_RUNNING) << "not followed again within three seconds of going on";
 }
 
+// The cgroup freezer holds systemd without stopping it: it reads as
+// sleeping, as when it is idle, so nothing but a question that it leaves
+// unanswered shows that it hangs. The connection asks one every thirty
+// looks (a look a second), and the timeout of that question must run even
+// though nothing else comes on the bus meanwhile.
+class FrozenSystemd {
+ public:
+  // systemd's own cgroup is init.scope in the sandbox's.
+  explicit FrozenSystemd(const std::string& sandboxCgroup) : file_(sandboxCgroup + "/init.scope/cgroup.freeze") {
+    frozen_ = !sandboxCgroup.empty() && Write("1");
+  }
+  ~FrozenSystemd() { Thaw(); }
+  bool Frozen() const { return frozen_; }
+  void Thaw() {
+    if (frozen_) Write("0");
+    frozen_ = false;
+  }
+
+ private:
+  bool Write(const char* value) {
+    std::ofstream freeze(file_);
+    freeze << value;
+    freeze.flush();
+    return static_cast<bool>(freeze);
+  }
+  std::string file_;
+  bool frozen_ = false;
+};
+
+TEST_F(MirrorWalkTest, ASystemdThatHangsWithoutStoppingIsAnErrorWithinHalfAMinute) {
+  ASSERT_TRUE(direct->Call("StartUnit", kUnit));
+  Pause(300);
+  direct->State(kUnit);
+  ASSERT_EQ(Followed(), SERVICE_RUNNING);
+  // Two looks, so that what the first reads asked (the unit's control
+  // group, its freezer) has its answer before systemd hangs.
+  for (const auto settled = Clock::now() + std::chrono::seconds(2); Clock::now() < settled;) {
+    ASSERT_EQ(Followed(), SERVICE_RUNNING);
+    Pause(50);
+  }
+  FrozenSystemd frozen(sandbox.Cgroup());
+  if (!frozen.Frozen()) GTEST_SKIP() << "the cgroup freezer does not work here";
+  const auto deadline = Clock::now() + std::chrono::seconds(35);
+  while (Followed() != STATE_ERROR && Clock::now() < deadline) Pause(50);
+  const ServiceState hung = Followed();
+  frozen.Thaw();
+  EXPECT_EQ(hung, STATE_ERROR) << "a hung systemd still read as running after 35 seconds";
+  const auto back = Clock::now() + std::chrono::seconds(3);
+  while (Followed() != SERVICE_RUNNING && Clock::now() < back) Pause(20);
+  EXPECT_EQ(Followed(), SERVICE_RUNNING) << "not followed again within three seconds of answering";
+}
+
 }  // namespace

@@ -75,6 +75,8 @@ std::string SystemdSandbox::Property(const std::string& unit, const std::string&
   return bare.size() >= 2 && bare.front() == '"' ? bare.substr(1, bare.size() - 2) : bare;
 }
 
+std::string SystemdSandbox::Cgroup() const { return Trimmed(ReadFile(folder_ + "/cgroup")); }
+
 std::string SystemdSandbox::ActiveState(const std::string& unit) const { return Property(unit, "Unit", "ActiveState"); }
 
 std::string SystemdSandbox::MainPid(const std::string& unit) const {
@@ -98,7 +100,7 @@ bool SystemdSandbox::PostgresAccepts() const {
 
 // systemd moves itself into init.scope below the sandbox's cgroup.
 int SystemdSandbox::SystemdPid() const {
-  const std::string cgroup = Trimmed(ReadFile(folder_ + "/cgroup"));
+  const std::string cgroup = Cgroup();
   return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/init.scope/cgroup.procs").c_str());
 }
 

@@ -20,6 +20,8 @@ class SystemdSandbox {
   std::string UnitsFolder() const { return folder_ + "/units"; }
   // The sandbox's systemd, as a process id of this machine, or 0.
   int SystemdPid() const;
+  // The cgroup (v2) folder that holds the whole sandbox, or "".
+  std::string Cgroup() const;
 
   // systemd's manager, called through busctl as an outsider would; true on success.
   bool Call(const std::string& method, const std::string& unit) const;

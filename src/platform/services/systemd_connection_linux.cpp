@@ -1,5 +1,6 @@
 #include "platform/services/systemd_connection_linux.h"
 
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
@@ -56,8 +57,7 @@ int SystemdConnection::Descriptor() const { return event_ ? sd_event_get_fd(even
 
 void SystemdConnection::Process() {
   if (!event_) return;
-  for (int i = 0; i < kMostEventsAtOnce && sd_event_run(event_, 0) > 0; ++i)
-    if (bus_ && sd_bus_is_open(bus_) <= 0) break;
+  if (LoopHasWork()) RunLoop();
   if (bus_ && sd_bus_is_open(bus_) <= 0) {
     Drop();
     Connect();
@@ -65,10 +65,41 @@ void SystemdConnection::Process() {
   LookWhenDue();
 }
 
+void SystemdConnection::RunLoop() {
+  idleWaits_.reset();
+  int r = 0;
+  for (int i = 0; i < kMostEventsAtOnce && (r = sd_event_run(event_, 0)) > 0; ++i)
+    if (bus_ && sd_bus_is_open(bus_) <= 0) return;
+  if (r == 0) idleWaits_ = CurrentWaits();
+}
+
+// The reads come three a second and mostly find nothing to do; a pass of
+// the loop costs more than this look. A pass is needed for what came on the
+// descriptor, and when the bus waits otherwise than when a pass last found
+// nothing to do: a call sent since, whose timeout only a pass sets, or
+// messages that a blocking call left in the bus's queue.
+bool SystemdConnection::LoopHasWork() const {
+  if (WaitsChanged()) return true;
+  pollfd descriptor{sd_event_get_fd(event_), POLLIN, 0};
+  return poll(&descriptor, 1, 0) != 0;
+}
+
+bool SystemdConnection::WaitsChanged() const { return !idleWaits_ || *idleWaits_ != CurrentWaits(); }
+
+SystemdConnection::BusWaits SystemdConnection::CurrentWaits() const {
+  BusWaits waits;
+  if (bus_) {
+    waits.events = sd_bus_get_events(bus_);
+    sd_bus_get_timeout(bus_, &waits.timeout);
+  }
+  return waits;
+}
+
 void SystemdConnection::WaitUntil(const std::function<bool()>& done, std::uint64_t deadline) {
   Process();
   for (std::uint64_t now = Now(); !done() && now < deadline; now = Now()) {
     const std::uint64_t until = std::min(deadline, lastLook_ + kLookUs);
+    idleWaits_.reset();
     if (sd_event_run(event_, until > now ? until - now : 0) < 0) break;
     LookWhenDue();
   }
@@ -82,6 +113,8 @@ void SystemdConnection::LookWhenDue() {
     Connect();
   else
     Look();
+  // A question just asked times out only once a pass has set its timeout.
+  if (WaitsChanged()) RunLoop();
 }
 
 bool SystemdConnection::TakeChange() {
@@ -105,6 +138,7 @@ void SystemdConnection::Connect() {
     return;
   }
   bus_ = bus;
+  idleWaits_.reset();
   waitedForFirstAnswer_ = false;
   processes_ = FindSystemdProcesses(bus_);
   sd_bus_slot* owner = nullptr;
@@ -122,6 +156,7 @@ void SystemdConnection::Drop() {
   sd_bus_detach_event(bus_);
   sd_bus_close_unref(bus_);  // never a flush, which could wait for a hung bus
   bus_ = nullptr;
+  idleWaits_.reset();
   SetAnswer(Answer::No);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/services/sd_bus_types_linux.h"
@@ -88,6 +89,18 @@ class SystemdConnection {
   static int OnPong(sd_bus_message* reply, void* self, sd_bus_error* error);
   static int OnOwnerChanged(sd_bus_message* signal, void* self, sd_bus_error* error);
 
+  // What the bus waits for: the events of its descriptor, and when its next
+  // call times out.
+  struct BusWaits {
+    int events = -1;
+    std::uint64_t timeout = UINT64_MAX;
+    bool operator==(const BusWaits&) const = default;
+  };
+
+  void RunLoop();
+  bool LoopHasWork() const;
+  bool WaitsChanged() const;
+  BusWaits CurrentWaits() const;
   void Connect();
   void Drop();
   void LookWhenDue();
@@ -104,6 +117,9 @@ class SystemdConnection {
   Answer answer_ = Answer::Unknown;
   bool waitedForFirstAnswer_ = false;
   SystemdProcesses processes_;
+  // What the bus waited for when a pass of the loop last found nothing to
+  // do; none when that may no longer hold.
+  std::optional<BusWaits> idleWaits_;
   std::uint64_t lastLook_ = 0;
   int quietLooks_ = 0;
   bool changed_ = false;
