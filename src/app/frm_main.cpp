@@ -121,6 +121,7 @@ void T_frm_main::BuildTrayIcon() {
 
 void T_frm_main::SetIconIndex(int index) {
   if (index == iconIndex_) return;
+  shownPicture_ = kNothingShown;
   iconIndex_ = index;
   _ti_main->setIcon(_il_States.Picture(index));
   ++displayUpdates_;
@@ -128,12 +129,14 @@ void T_frm_main::SetIconIndex(int index) {
 
 void T_frm_main::SetSimpleText(const QString& text) {
   if (text == _sb_mainText->text()) return;
+  shownPicture_ = kNothingShown;
   _sb_mainText->setText(text);
   ++displayUpdates_;
 }
 
 void T_frm_main::SetHint(const QString& hint) {
   if (hint == hint_) return;
+  shownPicture_ = kNothingShown;
   hint_ = hint;
   _ti_main->setToolTip(hint.left(kMaxHintLength));
   ++displayUpdates_;
@@ -171,11 +174,15 @@ void T_frm_main::_tmr_mainTimer() {
   if (GetServiceState(platform_.services, ServiceName) == STATE_ERROR) ShowState(" - Error", kGrey);
 }
 
+// Most ticks find the state already shown, and then build no text.
 void T_frm_main::ShowState(const char* suffix, int picture) {
+  if (picture == shownPicture_ && ServiceName == shownName_) return;
   const QString text = QString::fromStdString(ServiceName) + suffix;
   SetSimpleText(text);
   SetHint(text);
   SetIconIndex(picture);
+  shownPicture_ = picture;
+  shownName_ = ServiceName;
 }
 
 void T_frm_main::ShowStateMessage(ServiceState state) {

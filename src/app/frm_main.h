@@ -7,6 +7,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <string>
+
 #include "app/application.h"
 #include "app/image_list.h"
 #include "app/platform_bundle.h"
@@ -78,6 +80,11 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
 
   PlatformBundle platform_;
   int iconIndex_ = 0;
+  // The picture of the state that ShowState last put on the display, and
+  // for which service; nothing once anything else was set.
+  static constexpr int kNothingShown = -1;
+  int shownPicture_ = kNothingShown;
+  std::string shownName_;
   QString hint_;
   int displayUpdates_ = 0;
 };

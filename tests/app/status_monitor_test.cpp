@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "support/qt_printers.h"
 #include "support/case_name.h"
 #include "support/window_on_fakes.h"
@@ -95,6 +98,26 @@ TEST_F(StatusDisplayTest, ASteadyServiceCostsNoDisplayUpdateAfterItsFirstTick) {
   fake.services.Script("pg", {1});
   window->_tmr_mainTimer();
   EXPECT_EQ(window->DisplayUpdates(), atStart + 6);
+}
+
+// A tick that finds the state it showed last builds nothing, but what was
+// set meanwhile in its place is shown right again.
+TEST_F(StatusDisplayTest, TheNextTickShowsTheStateAgainOverWhatWasSetMeanwhile) {
+  fake.services.AddService("pg", {4});
+  ServiceName = "pg";
+  const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+      {"text", [&] { window->SetSimpleText("other"); }},
+      {"hint", [&] { window->SetHint("other"); }},
+      {"picture", [&] { window->SetIconIndex(0); }}};
+  for (const auto& [what, set] : setters) {
+    SCOPED_TRACE(what);
+    window->_tmr_mainTimer();
+    set();
+    window->_tmr_mainTimer();
+    EXPECT_EQ(window->SimpleText(), "pg - Running");
+    EXPECT_EQ(window->Hint(), "pg - Running");
+    EXPECT_EQ(window->IconIndex(), 2);
+  }
 }
 
 TEST_F(StatusDisplayTest, TheTrayHintIsCutTo127Characters) {
