@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// Owners for sd-bus's and sd-event's reference-counted objects, and the names every part of
-// the systemd backend uses.
+// Owners for sd-bus's and sd-event's reference-counted objects, and the
+// names every part of the systemd backend uses.
 namespace platform::sdbus {
 
 inline constexpr char kSystemd[] = "org.freedesktop.systemd1";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -25,13 +26,16 @@ std::string ReadText(const std::string& path) {
 std::string ProcPath(int pid, const std::string& name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 std::string ProcFile(int pid, const std::string& name) { return ReadText(ProcPath(pid, name)); }
 
-// The state letter and the parent of a process, from /proc/PID/stat, whose
-// name field may hold spaces and parentheses: the fields follow the last ')'.
-bool ReadStat(int pid, char& state, int& parent) {
-  const std::string stat = ProcFile(pid, "stat");
+// The fields of a /proc/PID/stat text after the process's name, which may
+// hold spaces and parentheses: they follow the last ')'. "" when none.
+std::string_view FieldsAfterName(std::string_view stat) {
   const auto end = stat.rfind(')');
-  if (end == std::string::npos) return false;
-  std::istringstream fields(stat.substr(end + 1));
+  return end == std::string_view::npos ? std::string_view() : stat.substr(end + 1);
+}
+
+// The state letter and the parent of a process, from its /proc/PID/stat.
+bool ReadStat(int pid, char& state, int& parent) {
+  std::istringstream fields(std::string(FieldsAfterName(ProcFile(pid, "stat"))));
   return static_cast<bool>(fields >> state >> parent);
 }
 
@@ -46,15 +50,12 @@ bool FirstOfItsNamespace(int pid) {
   return false;
 }
 
-// The state letter of /proc/PID/stat, whose name field may hold spaces and
-// parentheses: the fields follow the last ')'.
+// Whether the state letter of a kept /proc/PID/stat says stopped.
 bool StoppedProcess(KeptFile& stat) {
   const auto text = stat.Read();
   if (!text) return false;
-  const auto end = text->rfind(')');
-  if (end == std::string_view::npos || end + 2 >= text->size()) return false;
-  const char state = (*text)[end + 2];
-  return state == 'T' || state == 't';
+  const std::string_view fields = FieldsAfterName(*text);  // " S 1 ..."
+  return fields.size() > 1 && (fields[1] == 'T' || fields[1] == 't');
 }
 
 // The bus daemon among systemd's children: when systemd opened the bus's
