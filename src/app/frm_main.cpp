@@ -167,11 +167,13 @@ void T_frm_main::_ti_mainDblClick() {
 }
 
 // Three reads, each tested on its own: when the service changes between
-// them, the look of the later test is the one that stays.
+// them, the look of the later test is the one that stays. A state that the
+// backend has not learnt yet matches no test, so the display keeps what it
+// shows.
 void T_frm_main::_tmr_mainTimer() {
-  if (GetServiceState(platform_.services, ServiceName) == SERVICE_RUNNING) ShowState(" - Running", kGreen);
-  if (GetServiceState(platform_.services, ServiceName) == SERVICE_STOPPED) ShowState(" - Stopped", kRed);
-  if (GetServiceState(platform_.services, ServiceName) == STATE_ERROR) ShowState(" - Error", kGrey);
+  if (FollowedServiceState(platform_.services, ServiceName) == SERVICE_RUNNING) ShowState(" - Running", kGreen);
+  if (FollowedServiceState(platform_.services, ServiceName) == SERVICE_STOPPED) ShowState(" - Stopped", kRed);
+  if (FollowedServiceState(platform_.services, ServiceName) == STATE_ERROR) ShowState(" - Error", kGrey);
 }
 
 // Most ticks find the state already shown, and then build no text.

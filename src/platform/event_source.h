@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace platform {
 
 // A backend that learns of changes by itself: the program body watches its
@@ -16,6 +20,12 @@ class EventSource {
   // Handles whatever has arrived, without waiting. True when a state that a
   // read gives may have changed, so that the display can show it at once.
   virtual bool Process() = 0;
+  // What the backend has learnt by itself of the service registered as
+  // `name`, at once and without asking the manager: its state code (1 to 7),
+  // 0 when the state cannot be read, or none while the backend's answer
+  // about it is on its way (its first, or a fresh one when the last may be
+  // old). The first call for a name starts following it.
+  virtual std::optional<std::uint32_t> FollowedState(const std::string& name) = 0;
 };
 
 }  // namespace platform

@@ -54,11 +54,14 @@ class ServiceManager {
   // limit, in the manager's order.
   virtual std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                              std::size_t budgetBytes) = 0;
-  // Whether the last Start or Control on `service` was refused for want of
-  // rights, where a manager checks them only then (after asking the user for
-  // a password); such a refusal is reported as a service that could not be
-  // opened for the request.
-  virtual bool RequestDenied(Handle /*service*/) const { return false; }
+  // Why the last Start or Control on `service` was not accepted, where the
+  // manager tells more than that: `Denied` for want of rights, where a
+  // manager checks them only then (after asking the user for a password),
+  // which is reported as a service that could not be opened for the
+  // request; `Unanswered` when no answer came in time, so that whether the
+  // manager acts on it is not known, and the state is read again.
+  enum class Refusal { Refused, Denied, Unanswered };
+  virtual Refusal WhyRefused(Handle /*service*/) const { return Refusal::Refused; }
   virtual void Close(Handle handle) = 0;
 
   // What the program body watches for this manager, or null when it learns

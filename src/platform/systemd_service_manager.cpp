@@ -30,6 +30,16 @@ bool SystemdServiceManager::Process() {
   return answering || states;
 }
 
+std::optional<std::uint32_t> SystemdServiceManager::FollowedState(const std::string& name) {
+  const Handle manager = OpenManager("", scm::kManagerConnect);
+  const Handle service = manager ? OpenService(manager, name, scm::kServiceQueryStatus) : 0;
+  ServiceStatus status;
+  const bool read = service && QueryStatus(service, status);
+  Close(service);
+  Close(manager);
+  return read ? status.currentState : 0;
+}
+
 // The bus for a call that waits, when systemd answers; the signals that
 // come meanwhile wait in the bus's queue for the next Process.
 sd_bus* SystemdServiceManager::BlockingBus() { return mirror_.SystemdAnswers() ? connection_.Bus() : nullptr; }

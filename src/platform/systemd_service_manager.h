@@ -39,7 +39,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource {
   bool Control(Handle service, std::uint32_t control, ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
-  bool RequestDenied(Handle service) const override { return denied_.contains(service); }
+  Refusal WhyRefused(Handle service) const override { return denied_.contains(service) ? Refusal::Denied : Refusal::Refused; }
   void Close(Handle handle) override;
   EventSource* Events() override;
 
@@ -58,6 +58,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource {
 
   int Descriptor() const override;
   bool Process() override;
+  std::optional<std::uint32_t> FollowedState(const std::string& name) override;
   sd_bus* BlockingBus();
   const Unit* UnitOf(Handle service) const;
   bool Requested(Handle service, JobRequest request);

@@ -8,6 +8,11 @@ namespace scm = platform::scm;
 
 namespace {
 
+// The manager's codes pass unchanged; anything outside them is no state.
+ServiceState FromCode(std::uint32_t code) {
+  return code < SERVICE_STOPPED || code > SERVICE_PAUSED ? STATE_ERROR : static_cast<ServiceState>(code);
+}
+
 ServiceState ReadState(platform::ServiceManager& manager, const std::string& name) {
   // Start and stop read the state first, so nothing reaches the manager.
   if (!IsPossibleServiceName(name)) return STATE_ERROR;
@@ -17,9 +22,7 @@ ServiceState ReadState(platform::ServiceManager& manager, const std::string& nam
   if (!service) return STATE_ERROR;
   platform::ServiceStatus status;
   if (!manager.QueryStatus(service.get(), status)) return STATE_ERROR;
-  // The manager's codes pass unchanged; anything outside them is no state.
-  if (status.currentState < SERVICE_STOPPED || status.currentState > SERVICE_PAUSED) return STATE_ERROR;
-  return static_cast<ServiceState>(status.currentState);
+  return FromCode(status.currentState);
 }
 
 }  // namespace
@@ -27,4 +30,17 @@ ServiceState ReadState(platform::ServiceManager& manager, const std::string& nam
 // A read that raises is a read that failed.
 ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name) {
   return OrElse([&] { return ReadState(manager, name); }, STATE_ERROR);
+}
+
+std::optional<ServiceState> FollowedServiceState(platform::ServiceManager& manager, const std::string& name) {
+  platform::EventSource* events = manager.Events();
+  if (!events) return GetServiceState(manager, name);
+  if (!IsPossibleServiceName(name)) return STATE_ERROR;
+  return OrElse(
+      [&]() -> std::optional<ServiceState> {
+        const auto code = events->FollowedState(name);
+        if (!code) return std::nullopt;
+        return FromCode(*code);
+      },
+      std::optional<ServiceState>(STATE_ERROR));
 }

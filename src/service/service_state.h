@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/service_manager.h"
@@ -22,3 +23,9 @@ inline constexpr ServiceState STATE_ERROR = 8;
 // The state of the service registered as `name`. Each call opens and closes
 // its own handles; every failure gives STATE_ERROR. Never raises.
 ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name);
+
+// The state as the status monitor shows it, at once: from what a backend
+// that follows states by itself (platform::EventSource) has learnt, and
+// none while it has learnt nothing yet, so that the display keeps what it
+// shows; from the manager itself otherwise, as GetServiceState. Never raises.
+std::optional<ServiceState> FollowedServiceState(platform::ServiceManager& manager, const std::string& name);

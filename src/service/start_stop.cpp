@@ -39,6 +39,22 @@ ServiceState WaitFor(ServiceManager& manager, Waiting& waiting, const std::strin
   return state;
 }
 
+// A request refused for want of rights reads as a service that could not
+// be opened for it; one that no answer came for may have been carried out,
+// so the state is what a read gives now.
+ServiceState RefusedRequestResult(ServiceManager& manager, ServiceManager::Handle service, const std::string& name,
+                                  const Change& change) {
+  switch (OrElse([&] { return manager.WhyRefused(service); }, ServiceManager::Refusal::Refused)) {
+    case ServiceManager::Refusal::Denied:
+      return change.actsOn;
+    case ServiceManager::Refusal::Unanswered:
+      return GetServiceState(manager, name);
+    case ServiceManager::Refusal::Refused:
+      break;
+  }
+  return STATE_ERROR;
+}
+
 // The handles opened for the request stay open during the wait. An open
 // that raises did not open, a request that raises was refused.
 ServiceState RequestAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
@@ -49,9 +65,8 @@ ServiceState RequestAndWait(ServiceManager& manager, Waiting& waiting, const std
       manager, OrElse([&] { return manager.OpenService(managerHandle.get(), name, change.serviceAccess); },
                       ServiceManager::Handle{0}));
   if (!service) return change.actsOn;
-  // A request refused for want of rights reads as a service that could not be opened for it.
   if (!OrElse([&] { return change.request(manager, service.get()); }, false))
-    return manager.RequestDenied(service.get()) ? change.actsOn : STATE_ERROR;
+    return RefusedRequestResult(manager, service.get(), name, change);
   return WaitFor(manager, waiting, name, change.target);
 }
 

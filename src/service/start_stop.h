@@ -24,8 +24,10 @@ class Waiting {
 // reads; returns the state it leaves the service in. Never raises: what the
 // manager raises counts as the failure of the step that raised it. A service that is not
 // stopped is left alone and its state returned at once. When the manager or
-// the service cannot be opened for starting, the result is SERVICE_STOPPED;
-// a refused request gives STATE_ERROR.
+// the service cannot be opened for starting, or the manager refuses the
+// request for want of rights, the result is SERVICE_STOPPED; a request that
+// the manager left unanswered gives the state read after it, and any other
+// refused request STATE_ERROR.
 ServiceState StartServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name);
 
 // The same for stopping a running service: SERVICE_RUNNING when it cannot

@@ -46,8 +46,8 @@ class FakeServiceManager : public platform::ServiceManager {
   // for nothing) where start or stop makes it for its request, never where a
   // state read does: the request's manager open is the second one.
   void RefuseForTheRequest(const std::string& what);
-  // Whether a refused Start or Control is refused for want of rights.
-  bool refusalsAreDenials = false;
+  // Why a refused Start or Control was refused.
+  Refusal refusal = Refusal::Refused;
   // Calls for which this gives true raise std::out_of_range (as a failed
   // read of /proc would), after they are recorded; the waiting's sleeps too.
   std::function<bool(const Call&)> raise = [](const Call&) { return false; };
@@ -70,7 +70,7 @@ class FakeServiceManager : public platform::ServiceManager {
   bool Control(Handle service, std::uint32_t control, platform::ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
-  bool RequestDenied(Handle) const override { return refusalsAreDenials && lastRequestRefused_; }
+  Refusal WhyRefused(Handle) const override { return lastRequestRefused_ ? refusal : Refusal::Refused; }
   void Close(Handle handle) override;
 
  private:
