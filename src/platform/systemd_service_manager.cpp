@@ -1,8 +1,7 @@
 #include "platform/systemd_service_manager.h"
 
-#include <systemd/sd-bus.h>
-
 #include "platform/services/service_unit_names.h"
+#include "platform/services/systemd_rights.h"
 #include "platform/systemd_states.h"
 
 namespace platform {
@@ -12,9 +11,20 @@ bool MatchesStateFilter(std::uint32_t filter, bool active) {
   return (active && (filter & scm::kStateActive)) || (!active && (filter & scm::kStateInactive));
 }
 
+// A unit that systemd knows by its files or as it runs; one that it could
+// not find is no service.
+bool Exists(const UnitState& state) { return !state.load.empty() && state.load != "not-found"; }
+
+// Only a running unit can be frozen.
+std::uint32_t StateCode(const UnitState& state) {
+  if (!Exists(state)) return 0;
+  return SystemdStateCode(state.active, SystemdUnitRuns(state.active) ? state.freezer : std::string());
+}
+
 }  // namespace
 
-SystemdServiceManager::SystemdServiceManager(SystemdListSources sources) : sources_(std::move(sources)) {
+SystemdServiceManager::SystemdServiceManager(SystemdListSources sources, std::uint64_t callTimeoutUs)
+    : sources_(std::move(sources)), callTimeoutUs_(callTimeoutUs) {
   connection_.Start();
 }
 SystemdServiceManager::~SystemdServiceManager() = default;
@@ -25,24 +35,47 @@ int SystemdServiceManager::Descriptor() const { return connection_.Descriptor();
 
 bool SystemdServiceManager::Process() {
   connection_.Process();
-  const bool answering = connection_.TakeChange();
+  const bool answering = liveness_.TakeChange();
   const bool states = mirror_.TakeChange();
   return answering || states;
 }
 
+// A unit read for the first time has its question sent at once.
 std::optional<std::uint32_t> SystemdServiceManager::FollowedState(const std::string& name) {
-  const Handle manager = OpenManager("", scm::kManagerConnect);
-  const Handle service = manager ? OpenService(manager, name, scm::kServiceQueryStatus) : 0;
-  ServiceStatus status;
-  const bool read = service && QueryStatus(service, status);
-  Close(service);
-  Close(manager);
-  return read ? status.currentState : 0;
+  const std::string unit = ServiceUnitName(name);
+  UnitRead read = mirror_.Followed(unit);
+  if (read.result == UnitRead::Result::Pending) {
+    connection_.Process();
+    read = mirror_.Followed(unit);
+  }
+  if (!liveness_.Answers()) return 0;
+  if (read.result == UnitRead::Result::Pending) return std::nullopt;
+  return read.result == UnitRead::Result::State ? StateCode(read.state) : 0;
 }
 
-// The bus for a call that waits, when systemd answers; the signals that
-// come meanwhile wait in the bus's queue for the next Process.
-sd_bus* SystemdServiceManager::BlockingBus() { return mirror_.SystemdAnswers() ? connection_.Bus() : nullptr; }
+void SystemdServiceManager::Dropping() {
+  liveness_.Dropping();
+  mirror_.Dropping();
+}
+
+void SystemdServiceManager::Connected(sd_bus* bus) {
+  liveness_.Connected();
+  mirror_.Ready(bus);
+}
+
+// Back on the bus, systemd answers again, and the liveness reads
+// everything afresh.
+void SystemdServiceManager::SystemdOnBus(bool present) { liveness_.OnBus(present); }
+
+std::optional<UnitState> SystemdServiceManager::AskUnit(const std::string& unit) {
+  const UnitRead read = mirror_.Ask(unit, callTimeoutUs_);
+  if (read.result != UnitRead::Result::State) return std::nullopt;
+  return read.state;
+}
+
+sdbus::Message SystemdServiceManager::AskSystemd(const sdbus::Message& call) {
+  return liveness_.Ask(call, callTimeoutUs_);
+}
 
 const SystemdServiceManager::Unit* SystemdServiceManager::UnitOf(Handle service) const {
   const auto it = units_.find(service);
@@ -51,24 +84,24 @@ const SystemdServiceManager::Unit* SystemdServiceManager::UnitOf(Handle service)
 
 ServiceManager::Handle SystemdServiceManager::OpenManager(const std::string& machine, std::uint32_t) {
   if (!machine.empty()) return 0;  // only this computer's manager
-  if (!mirror_.SystemdAnswers()) return 0;
+  if (!connection_.Connected()) return 0;
   const Handle handle = next_++;
   managers_.insert(handle);
   return handle;
 }
 
+// polkit's answer says nothing of whether systemd answers.
 ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const std::string& name,
                                                           std::uint32_t access) {
   if (!managers_.contains(manager)) return 0;
   const std::string unit = ServiceUnitName(name);
-  const auto state = mirror_.Read(unit);
-  if (!state || state->load.empty() || state->load == "not-found") return 0;
+  const auto state = AskUnit(unit);
+  if (!state || !Exists(*state)) return 0;
   const bool changes = (access & (scm::kServiceStart | scm::kServiceStop | scm::kGenericExecute)) != 0;
-  UnitRights rights = UnitRights::Allowed;
-  if (changes) {
-    sd_bus* bus = BlockingBus();
-    rights = bus ? RightsToManageUnits(bus) : UnitRights::Refused;
-  }
+  const UnitRights rights = !changes ? UnitRights::Allowed
+                                     : RightsToManageUnits(connection_.Bus(), [this](const sdbus::Message& call) {
+                                         return connection_.Call(call, callTimeoutUs_).message;
+                                       });
   if (rights == UnitRights::Refused) return 0;
   const Handle handle = next_++;
   units_[handle] = Unit{manager, unit, access, rights == UnitRights::AfterAuthentication};
@@ -77,49 +110,61 @@ ServiceManager::Handle SystemdServiceManager::OpenService(Handle manager, const 
 
 bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   const Unit* unit = UnitOf(service);
-  const auto state = unit ? mirror_.Read(unit->name) : std::nullopt;
-  if (!state) return false;
-  // Only a running unit can be frozen.
-  const std::uint32_t code =
-      SystemdStateCode(state->active, SystemdUnitRuns(state->active) ? state->freezer : std::string());
+  const auto state = unit ? AskUnit(unit->name) : std::nullopt;
+  const std::uint32_t code = state ? StateCode(*state) : 0;
   if (code == 0) return false;
   status.currentState = code;
   return true;
 }
 
-bool SystemdServiceManager::Start(Handle service) {
-  const Unit* unit = UnitOf(service);
-  sd_bus* bus = unit ? BlockingBus() : nullptr;
-  return bus && Requested(service, RequestJob(bus, "StartUnit", unit->name, unit->interactive));
-}
+bool SystemdServiceManager::Start(Handle service) { return Request(service, "StartUnit"); }
 
 bool SystemdServiceManager::Control(Handle service, std::uint32_t control, ServiceStatus&) {
+  return control == scm::kControlStop && Request(service, "StopUnit");
+}
+
+// An interactive request waits for the person at the password prompt, so
+// that its lateness says nothing of systemd.
+bool SystemdServiceManager::Request(Handle service, const char* method) {
   const Unit* unit = UnitOf(service);
-  if (!unit || control != scm::kControlStop) return false;
-  sd_bus* bus = BlockingBus();
-  return bus && Requested(service, RequestJob(bus, "StopUnit", unit->name, unit->interactive));
+  if (!unit) return false;
+  const sdbus::Asker ask = [this, interactive = unit->interactive](const sdbus::Message& call) {
+    return interactive ? connection_.Call(call, kAuthenticationTimeoutUs).message : AskSystemd(call);
+  };
+  switch (RequestJob(connection_.Bus(), ask, method, unit->name, unit->interactive)) {
+    case JobRequest::Queued:
+      return true;
+    case JobRequest::Denied:
+      refusals_[service] = Refusal::Denied;
+      return false;
+    case JobRequest::Unanswered:
+      refusals_[service] = Refusal::Unanswered;
+      return false;
+    case JobRequest::Failed:
+      break;
+  }
+  refusals_[service] = Refusal::Refused;
+  return false;
+}
+
+ServiceManager::Refusal SystemdServiceManager::WhyRefused(Handle service) const {
+  const auto it = refusals_.find(service);
+  return it == refusals_.end() ? Refusal::Refused : it->second;
 }
 
 // systemd lists every match: the byte budget is a limit of other managers.
 std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                                           std::size_t) {
   std::vector<std::string> names;
-  sd_bus* bus = managers_.contains(manager) ? BlockingBus() : nullptr;
-  if (!bus || (type & scm::kTypeWin32) == 0) return names;
-  for (const auto& service : ListSystemdServices(bus, sources_))
+  if (!managers_.contains(manager) || (type & scm::kTypeWin32) == 0) return names;
+  const sdbus::Asker ask = [this](const sdbus::Message& call) { return AskSystemd(call); };
+  for (const auto& service : ListSystemdServices(connection_.Bus(), ask, sources_))
     if (MatchesStateFilter(state, service.active)) names.push_back(service.name);
   return names;
 }
 
-// A denied request is told apart, so that start and stop report it as a
-// service that could not be opened for them.
-bool SystemdServiceManager::Requested(Handle service, JobRequest request) {
-  if (request == JobRequest::Denied) denied_.insert(service);
-  return request == JobRequest::Queued;
-}
-
 void SystemdServiceManager::Close(Handle handle) {
-  denied_.erase(handle);
+  refusals_.erase(handle);
   if (units_.erase(handle) == 0) managers_.erase(handle);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/event_source.h"
 #include "platform/service_manager.h"
 #include "platform/services/systemd_connection_linux.h"
-#include "platform/services/systemd_rights.h"
+#include "platform/services/systemd_liveness_linux.h"
 #include "platform/services/systemd_unit_list.h"
 #include "platform/services/unit_mirror_linux.h"
 
@@ -19,17 +19,23 @@ namespace platform {
 // for them: root may, and anyone that polkit lets manage units, at once or
 // after the desktop's polkit agent has asked for a password.
 //
-// One kept connection serves all handles. A state read answers from the
-// mirror that systemd's signals keep exact (UnitMirror), with no round trip
-// once the unit is followed; the program body watches Events() on its event
-// loop, so that the signals are handled as they come. A systemd that does not
-// answer is seen within two seconds: the manager does not open and nothing
-// waits for it. Start and stop requests wait at most a second for systemd.
-class SystemdServiceManager : public ServiceManager, private EventSource {
+// One kept connection serves all handles. The status monitor's reads
+// (FollowedState) answer at once from the mirror that systemd's signals keep
+// exact (UnitMirror), with no round trip; the program body watches Events()
+// on its event loop, so that the signals are handled as they come. Every
+// other read, and every request, asks systemd and waits for its answer at
+// most `callTimeoutUs` (an interactive request as long as a person may take
+// to authenticate), handling the bus meanwhile: what a command reports is
+// what systemd says now. A systemd that leaves a question unanswered that
+// long counts as hung, and reads as an error until it answers again.
+class SystemdServiceManager : public ServiceManager, private EventSource, private SystemdConnection::Listener {
  public:
+  // D-Bus's customary timeout of a call.
+  static constexpr std::uint64_t kCallTimeoutUs = 25'000'000;
+
   // `sources` says where the service list reads the unit folders and
   // Debian's PostgreSQL clusters: this system's own by default.
-  explicit SystemdServiceManager(SystemdListSources sources = {});
+  explicit SystemdServiceManager(SystemdListSources sources = {}, std::uint64_t callTimeoutUs = kCallTimeoutUs);
   ~SystemdServiceManager() override;
 
   Handle OpenManager(const std::string& machine, std::uint32_t access) override;
@@ -39,7 +45,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource {
   bool Control(Handle service, std::uint32_t control, ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
-  Refusal WhyRefused(Handle service) const override { return denied_.contains(service) ? Refusal::Denied : Refusal::Refused; }
+  Refusal WhyRefused(Handle service) const override;
   void Close(Handle handle) override;
   EventSource* Events() override;
 
@@ -59,18 +65,24 @@ class SystemdServiceManager : public ServiceManager, private EventSource {
   int Descriptor() const override;
   bool Process() override;
   std::optional<std::uint32_t> FollowedState(const std::string& name) override;
-  sd_bus* BlockingBus();
+  void Dropping() override;
+  void Connected(sd_bus* bus) override;
+  void SystemdOnBus(bool present) override;
+
+  std::optional<UnitState> AskUnit(const std::string& unit);
+  sdbus::Message AskSystemd(const sdbus::Message& call);
   const Unit* UnitOf(Handle service) const;
-  bool Requested(Handle service, JobRequest request);
+  bool Request(Handle service, const char* method);
 
   SystemdListSources sources_;
-  // The connection refers to the mirror and the mirror to the connection;
-  // neither uses the other before Start.
-  SystemdConnection connection_{mirror_};
-  UnitMirror mirror_{connection_};
+  std::uint64_t callTimeoutUs_;
+  // The parts refer to one another; none uses another before Start.
+  SystemdConnection connection_{*this};
+  SystemdLiveness liveness_{connection_, [this] { mirror_.Ready(connection_.Bus()); }};
+  UnitMirror mirror_{connection_, liveness_};
   std::set<Handle> managers_;
   std::map<Handle, Unit> units_;
-  std::set<Handle> denied_;
+  std::map<Handle, Refusal> refusals_;
   Handle next_ = 1;
 };
 

@@ -1,6 +1,8 @@
-// The state that the systemd backend follows by signals, against what a
-// direct query gives, on the real sandboxed systemd: a random walk through
-// what can happen to a unit and to systemd itself. The seed is printed;
+// The state that the systemd backend follows by signals, and what it reads
+// when asked, against what a direct query gives, on the real sandboxed
+// systemd: a random walk through what can happen to a unit and to systemd
+// itself, at full speed and with systemd held to a small share of a core.
+// The seed is printed;
 //   KESTRIVANE_SEED=N   replays a walk,  KESTRIVANE_STEPS=N   sets its length.
 #include <signal.h>
 #include <systemd/sd-bus.h>
@@ -19,6 +21,7 @@
 #include "platform/systemd_states.h"
 #include "service/service_state.h"
 #include "service/start_stop.h"
+#include "support/slowed_process.h"
 #include "support/systemd_sandbox.h"
 
 namespace {
@@ -35,7 +38,8 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 class DirectQuery {
  public:
   DirectQuery() {
-    if (sd_bus_open_system(&bus_) >= 0) sd_bus_set_method_call_timeout(bus_, 5'000'000);
+    // A slowed systemd takes its time.
+    if (sd_bus_open_system(&bus_) >= 0) sd_bus_set_method_call_timeout(bus_, 60'000'000);
   }
   ~DirectQuery() { sd_bus_flush_close_unref(bus_); }
 
@@ -83,7 +87,7 @@ class DirectQuery {
     sd_bus_send(bus_, call, nullptr);
     sd_bus_message_unref(call);
     sd_bus_flush(bus_);
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
       const std::string now = Owner();
       if (!now.empty() && now != before && Answers()) return true;
@@ -157,7 +161,24 @@ class MirrorWalkTest : public testing::Test {
     direct->Call("ResetFailedUnit", kUnit);
   }
 
-  ServiceState Followed() { return GetServiceState(*manager, "kv-walk"); }
+  // What the status monitor shows, as the program reads it: the backend
+  // handles what arrived, then answers from what it follows.
+  static std::optional<ServiceState> Peek(platform::SystemdServiceManager& services) {
+    services.Events()->Process();
+    return FollowedServiceState(services, "kv-walk");
+  }
+  // The followed state once the backend knows it, waiting for its answer
+  // up to `seconds`; 0, which no read gives, when it did not come.
+  ServiceState Followed(double seconds = 10) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (const auto state = Peek(*manager)) return *state;
+      if (Clock::now() > deadline) return 0;
+      Pause(10);
+    }
+  }
+  // What a command reads: systemd asked now.
+  ServiceState Asked() { return GetServiceState(*manager, "kv-walk"); }
 
   void Install() {
     std::filesystem::remove(file);
@@ -179,11 +200,27 @@ class MirrorWalkTest : public testing::Test {
                                        << int(after);
 }
 
-TEST_F(MirrorWalkTest, FollowedStateIsWhatADirectQueryGives) {
+// How fast systemd runs during a walk.
+struct Pace {
+  const char* name;
+  int percentOfACore;  // 0: as fast as it can
+  int steps;           // unless KESTRIVANE_STEPS says otherwise
+  friend void PrintTo(const Pace& pace, std::ostream* os) { *os << pace.name; }
+};
+
+class MirrorWalk : public MirrorWalkTest, public testing::WithParamInterface<Pace> {};
+
+TEST_P(MirrorWalk, FollowedAndAskedStatesAreWhatADirectQueryGives) {
+  const Pace& pace = GetParam();
+  std::unique_ptr<SlowedProcess> slowed;
+  if (pace.percentOfACore > 0) {
+    slowed = std::make_unique<SlowedProcess>(sandbox.SystemdPid(), pace.percentOfACore);
+    if (!slowed->Slowed()) GTEST_SKIP() << "systemd cannot be slowed here: " << slowed->Reason();
+  }
   const char* seedText = std::getenv("KESTRIVANE_SEED");
   const char* stepsText = std::getenv("KESTRIVANE_STEPS");
   const unsigned seed = seedText ? std::strtoul(seedText, nullptr, 10) : std::random_device()();
-  const int steps = stepsText ? std::atoi(stepsText) : 60;
+  const int steps = stepsText ? std::atoi(stepsText) : pace.steps;
   std::printf("walk seed %u, %d steps (KESTRIVANE_SEED=%u replays it)\n", seed, steps, seed);
   std::mt19937 random(seed);
   const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
@@ -212,21 +249,27 @@ TEST_F(MirrorWalkTest, FollowedStateIsWhatADirectQueryGives) {
     const auto& [name, move] = moves[random() % moves.size()];
     move();  // refused moves (a freeze of a stopped unit) are steps too
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step << ": " << name);
-    // systemd sends no signal for the freezer: the once-a-second look brings it
-    // within a second.
+    // systemd sends no signal for the freezer: the kernel's freezer of the
+    // unit's control group tells the backend when to ask.
     if (std::string(name) == "freeze" || std::string(name) == "thaw") {
-      const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+      const auto deadline = Clock::now() + std::chrono::seconds(pace.percentOfACore > 0 ? 5 : 2);
       while (Followed() != direct->State(kUnit) && Clock::now() < deadline) Pause(20);
     }
     for (int look = 0; look < 3; ++look) {
       const ServiceState before = direct->State(kUnit);
       const ServiceState followed = Followed();
+      const ServiceState asked = Asked();
       const ServiceState after = direct->State(kUnit);
-      ASSERT_TRUE(Sandwiched(before, followed, after));
+      ASSERT_TRUE(Sandwiched(before, followed, after)) << "followed";
+      ASSERT_TRUE(Sandwiched(before, asked, after)) << "asked";
       Pause(static_cast<int>(random() % 30));
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, MirrorWalk,
+                         testing::Values(Pace{"full_speed", 0, 60}, Pace{"systemd_at_5_percent", 5, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Once the unit is followed, reads ask systemd nothing, running or stopped
 // (and unloaded by systemd), and the unloads of our own loads do not start
@@ -248,100 +291,80 @@ TEST_F(MirrorWalkTest, ReadsOfAFollowedUnitAskNothing) {
   }
 }
 
-// With systemd stopped by SIGSTOP, no read waits for it (a read that asked
-// it would wait for its call's timeout, seconds), it reads as an error
-// within two seconds, and it is followed again once it goes on. How long
-// the event loop stalls is measured in bench/ (monitor_bench).
-TEST_F(MirrorWalkTest, AStoppedSystemdIsAnErrorAtOnceAndFollowedWhenItGoesOn) {
-  const int pid = sandbox.SystemdPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(direct->Call("StartUnit", kUnit));
-  Pause(300);
-  direct->State(kUnit);
-  ASSERT_EQ(Followed(), SERVICE_RUNNING);
-  ASSERT_EQ(kill(pid, SIGSTOP), 0);
-  const auto stopped = Clock::now();
-  auto longest = Clock::duration::zero();
-  ServiceState read = SERVICE_RUNNING;
-  while (read != STATE_ERROR && Clock::now() - stopped < std::chrono::seconds(4)) {
-    const auto begin = Clock::now();
-    read = Followed();
-    longest = std::max(longest, Clock::now() - begin);
-    Pause(10);
-  }
-  const auto seen = Clock::now() - stopped;
-  // A stop reads the error first and returns it at once.
-  ServiceState started = SERVICE_RUNNING;
-  const auto startBegin = Clock::now();
-  {
-    struct NoWait : Waiting {
-      void Sleep(unsigned) override {}
-      void SetCursor(Cursor) override {}
-    } noWait;
-    started = StopServiceAndWait(*manager, noWait, "kv-walk");
-  }
-  const auto startTook = Clock::now() - startBegin;
-  ASSERT_EQ(kill(pid, SIGCONT), 0);
-  EXPECT_EQ(read, STATE_ERROR);
-  EXPECT_LT(seen, std::chrono::seconds(2)) << "the error was not seen within two seconds";
-  EXPECT_LT(longest, std::chrono::seconds(1)) << "a read waited for the stopped systemd";
-  EXPECT_EQ(started, STATE_ERROR);
-  EXPECT_LT(startTook, std::chrono::seconds(1)) << "the stop waited for the stopped systemd";
-  const auto deadline = Clock::now() + std::chrono::seconds(3);
-  while (Followed() != SERVICE_RUNNING && Clock::now() < deadline) Pause(20);
-  EXPECT_EQ(Followed(), SERVICE_RUNNING) << "not followed again within three seconds of going on";
-}
+// How systemd is made to hang: stopped by SIGSTOP, or held by the cgroup
+// freezer, where it reads as sleeping, as when it is idle. Either way only
+// a question that it leaves unanswered shows that it hangs.
+enum class Hang { Stopped, Frozen };
 
-// The cgroup freezer holds systemd without stopping it: it reads as
-// sleeping, as when it is idle, so nothing but a question that it leaves
-// unanswered shows that it hangs. The connection asks one every thirty
-// looks (a look a second), and the timeout of that question must run even
-// though nothing else comes on the bus meanwhile.
-class FrozenSystemd {
+class HungSystemd {
  public:
-  // systemd's own cgroup is init.scope in the sandbox's.
-  explicit FrozenSystemd(const std::string& sandboxCgroup) : file_(sandboxCgroup + "/init.scope/cgroup.freeze") {
-    frozen_ = !sandboxCgroup.empty() && Write("1");
+  HungSystemd(const SystemdSandbox& sandbox, Hang how)
+      : how_(how), pid_(sandbox.SystemdPid()), freeze_(sandbox.Cgroup() + "/init.scope/cgroup.freeze") {
+    hung_ = pid_ > 0 && (how_ == Hang::Stopped ? kill(pid_, SIGSTOP) == 0 : Write(freeze_, "1"));
   }
-  ~FrozenSystemd() { Thaw(); }
-  bool Frozen() const { return frozen_; }
-  void Thaw() {
-    if (frozen_) Write("0");
-    frozen_ = false;
+  ~HungSystemd() { Release(); }
+  bool Hung() const { return hung_; }
+  void Release() {
+    if (hung_) how_ == Hang::Stopped ? kill(pid_, SIGCONT) : Write(freeze_, "0");
+    hung_ = false;
   }
 
  private:
-  bool Write(const char* value) {
-    std::ofstream freeze(file_);
-    freeze << value;
-    freeze.flush();
-    return static_cast<bool>(freeze);
+  static bool Write(const std::string& file, const char* value) {
+    std::ofstream out(file);
+    out << value;
+    out.flush();
+    return static_cast<bool>(out);
   }
-  std::string file_;
-  bool frozen_ = false;
+  Hang how_;
+  int pid_;
+  std::string freeze_;
+  bool hung_ = false;
 };
 
-TEST_F(MirrorWalkTest, ASystemdThatHangsWithoutStoppingIsAnErrorWithinHalfAMinute) {
+class HungSystemdTest : public MirrorWalkTest, public testing::WithParamInterface<Hang> {};
+
+// While nobody asks, the monitor goes on showing what it followed and no
+// read waits; the first question of a command finds the hang within its
+// timeout, the monitor shows the error from then on, and nothing more is
+// put to systemd until it answers again.
+TEST_P(HungSystemdTest, IsFoundByTheFirstQuestionAndFollowedWhenItAnswers) {
+  constexpr auto kTimeout = std::chrono::seconds(2);
+  platform::SystemdServiceManager quick({}, std::chrono::microseconds(kTimeout).count());
   ASSERT_TRUE(direct->Call("StartUnit", kUnit));
-  Pause(300);
-  direct->State(kUnit);
-  ASSERT_EQ(Followed(), SERVICE_RUNNING);
-  // Two looks, so that what the first reads asked (the unit's control
-  // group, its freezer) has its answer before systemd hangs.
-  for (const auto settled = Clock::now() + std::chrono::seconds(2); Clock::now() < settled;) {
-    ASSERT_EQ(Followed(), SERVICE_RUNNING);
-    Pause(50);
+  ASSERT_EQ(GetServiceState(quick, "kv-walk"), SERVICE_RUNNING);
+  ASSERT_EQ(Peek(quick), SERVICE_RUNNING);
+
+  HungSystemd hung(sandbox, GetParam());
+  if (!hung.Hung()) GTEST_SKIP() << "systemd cannot be made to hang here";
+  auto longest = Clock::duration::zero();
+  for (const auto quiet = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < quiet; Pause(20)) {
+    const auto begin = Clock::now();
+    ASSERT_EQ(Peek(quick), SERVICE_RUNNING) << "the monitor changed while nobody asked";
+    longest = std::max(longest, Clock::now() - begin);
   }
-  FrozenSystemd frozen(sandbox.Cgroup());
-  if (!frozen.Frozen()) GTEST_SKIP() << "the cgroup freezer does not work here";
-  const auto deadline = Clock::now() + std::chrono::seconds(35);
-  while (Followed() != STATE_ERROR && Clock::now() < deadline) Pause(50);
-  const ServiceState hung = Followed();
-  frozen.Thaw();
-  EXPECT_EQ(hung, STATE_ERROR) << "a hung systemd still read as running after 35 seconds";
-  const auto back = Clock::now() + std::chrono::seconds(3);
-  while (Followed() != SERVICE_RUNNING && Clock::now() < back) Pause(20);
-  EXPECT_EQ(Followed(), SERVICE_RUNNING) << "not followed again within three seconds of answering";
+  EXPECT_LT(longest, std::chrono::milliseconds(500)) << "a read of the monitor waited for the hung systemd";
+
+  const auto asked = Clock::now();
+  EXPECT_EQ(GetServiceState(quick, "kv-walk"), STATE_ERROR);
+  EXPECT_LT(Clock::now() - asked, kTimeout + std::chrono::seconds(3)) << "the question outlasted its timeout";
+  EXPECT_EQ(Peek(quick), STATE_ERROR) << "the monitor did not show the hang that a question found";
+  const auto stopped = Clock::now();
+  struct NoWait : Waiting {
+    void Sleep(unsigned) override {}
+    void SetCursor(Cursor) override {}
+  } noWait;
+  EXPECT_EQ(StopServiceAndWait(quick, noWait, "kv-walk"), STATE_ERROR);
+  EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1)) << "a hung systemd was asked again";
+
+  hung.Release();
+  const auto back = Clock::now() + std::chrono::seconds(5);
+  while (Peek(quick) != SERVICE_RUNNING && Clock::now() < back) Pause(20);
+  EXPECT_EQ(Peek(quick), SERVICE_RUNNING) << "not followed again within five seconds of answering";
+  EXPECT_EQ(GetServiceState(quick, "kv-walk"), SERVICE_RUNNING);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hangs, HungSystemdTest, testing::Values(Hang::Stopped, Hang::Frozen),
+                         [](const auto& info) { return info.param == Hang::Stopped ? "stopped" : "frozen"; });
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/systemd_service_manager.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -28,7 +30,7 @@ class SystemdTest : public testing::Test {
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
     sandbox.Reset({"kv-sleeper.service", "kv-postgresql.service", "kv-slow-start.service", "kv-slow-stop.service",
-                   "kv-fails.service", "kv-slow-reload.service"});
+                   "kv-fails.service", "kv-slow-reload.service", "kv-starts-in-3s.service"});
   }
 
   ServiceState State(const std::string& name) { return GetServiceState(manager, name); }
@@ -186,6 +188,41 @@ TEST_F(SystemdTest, FollowsTheServiceAgainAfterTheBusRestarts) {
   ASSERT_NE(sandbox.MainPid("dbus.service"), oldBus) << "the bus did not restart";
   EXPECT_TRUE(StateWithin("kv-sleeper", SERVICE_RUNNING, 3)) << "not followed again within three seconds";
 }
+
+// What happens to the system while a Start waits, from another thread.
+struct Upset {
+  const char* what;
+  std::function<void(const SystemdSandbox&)> act;
+  friend void PrintTo(const Upset& upset, std::ostream* os) { *os << upset.what; }
+};
+
+class StartThroughUpsetTest : public SystemdTest, public testing::WithParamInterface<Upset> {};
+
+// A reply that comes late, or a bus that goes and comes back, is no reason
+// to report a unit that started as not running.
+TEST_P(StartThroughUpsetTest, ReportsTheUnitRunningOnceItRuns) {
+  RealWaiting waiting;
+  std::thread upset([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    GetParam().act(sandbox);
+  });
+  const ServiceState result = StartServiceAndWait(manager, waiting, "kv-starts-in-3s");
+  upset.join();
+  ASSERT_EQ(sandbox.ActiveState("kv-starts-in-3s.service"), "active") << "the unit did not start";
+  EXPECT_EQ(result, SERVICE_RUNNING) << "after " << waiting.sleeps << " waits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Upsets, StartThroughUpsetTest,
+    testing::Values(Upset{"systemd_stopped_for_two_seconds",
+                          [](const SystemdSandbox& sandbox) {
+                            kill(sandbox.SystemdPid(), SIGSTOP);
+                            std::this_thread::sleep_for(std::chrono::seconds(2));
+                            kill(sandbox.SystemdPid(), SIGCONT);
+                          }},
+                    Upset{"the_bus_daemon_restarted",
+                          [](const SystemdSandbox& sandbox) { sandbox.Call("RestartUnit", "dbus.service"); }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(SystemdWithoutBusTest, NoBusGivesErrorAndAnEmptyList) {
   const char* saved = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");

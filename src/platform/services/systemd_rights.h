@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-struct sd_bus;
+#include "platform/services/systemd_bus_linux.h"
 
 namespace platform {
 
@@ -17,26 +17,27 @@ enum class UnitRights {
 // Asks polkit about managing units as systemd asks about a caller: by the
 // connection's unique bus name (subject "system-bus-name"), which holds
 // across PID namespaces, and without interaction. Root may always, as
-// systemd lets it; no answer from polkit refuses.
-UnitRights RightsToManageUnits(sd_bus* bus);
+// systemd lets it; no answer from polkit refuses. `ask` sends the call and
+// waits for its answer.
+UnitRights RightsToManageUnits(sd_bus* bus, const sdbus::Asker& ask);
 
 // How a start or stop request of systemd's ended.
 enum class JobRequest {
   Queued,
   Denied,  // refused for want of rights: polkit said no, or the password prompt was cancelled or failed
   Failed,
+  Unanswered,  // no answer came in time: whether systemd acts on it is not known
 };
 
 // How long an interactive request waits for the user to answer the
 // desktop's password prompt.
 inline constexpr std::uint64_t kAuthenticationTimeoutUs = 120'000'000;
-// How long any other request waits for systemd: one of the one-second waits
-// that start and stop make anyway, so that a hung systemd costs one second.
-inline constexpr std::uint64_t kRequestTimeoutUs = 1'000'000;
 
 // Calls systemd's StartUnit or StopUnit (`method`) for `unit` in mode
-// "replace". `interactive` lets polkit ask the user through the desktop's
-// agent and waits for the answer; with no agent, systemd refuses at once.
-JobRequest RequestJob(sd_bus* bus, const char* method, const std::string& unit, bool interactive);
+// "replace", through `ask`. `interactive` lets polkit ask the user through
+// the desktop's agent (the asker then waits kAuthenticationTimeoutUs); with
+// no agent, systemd refuses at once.
+JobRequest RequestJob(sd_bus* bus, const sdbus::Asker& ask, const char* method, const std::string& unit,
+                      bool interactive);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "platform/services/sd_bus_types_linux.h"
 #include "platform/services/service_unit_names.h"
 
 namespace platform {
@@ -27,31 +26,24 @@ class ServiceCollector {
 };
 
 // The manager's unit folders, in its order of precedence.
-std::vector<std::string> UnitFolders(sd_bus* bus) {
-  BusError error;
-  char** folders = nullptr;
-  std::vector<std::string> result;
-  if (sd_bus_get_property_strv(bus, kSystemd, kManagerPath, kManagerInterface, "UnitPath", &error.error, &folders) <
-      0)
-    return result;
-  for (char** folder = folders; folder && *folder; ++folder) {
-    result.emplace_back(*folder);
-    free(*folder);
-  }
-  free(folders);
-  return result;
+std::vector<std::string> UnitFolders(sd_bus* bus, const Asker& ask) {
+  std::vector<std::string> folders;
+  const Message call = PropertiesCall(bus, kManagerPath, "Get", kManagerInterface, "UnitPath");
+  const Message reply = call ? ask(call) : Message();
+  if (reply && !ErrorOf(reply.get()) && sd_bus_message_enter_container(reply.get(), 'v', "as") >= 0)
+    ReadStrings(reply.get(), folders);
+  return folders;
 }
 
 // The loaded services, in the manager's order. ListUnits names each unit
 // once, by its own name, whatever aliases it has.
-std::vector<LoadedUnit> LoadedServices(sd_bus* bus) {
+std::vector<LoadedUnit> LoadedServices(sd_bus* bus, const Asker& ask) {
   std::vector<LoadedUnit> units;
-  BusError error;
-  sd_bus_message* raw = nullptr;
-  const int r = sd_bus_call_method(bus, kSystemd, kManagerPath, kManagerInterface, "ListUnitsByPatterns",
-                                   &error.error, &raw, "asas", 0, 1, "*.service");
-  const Message reply(raw);
-  if (r < 0 || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0) return units;
+  const Message call = ManagerCall(bus, "ListUnitsByPatterns");
+  if (!call || sd_bus_message_append(call.get(), "asas", 0, 1, "*.service") < 0) return units;
+  const Message reply = ask(call);
+  if (!reply || ErrorOf(reply.get()) || sd_bus_message_enter_container(reply.get(), 'a', "(ssssssouso)") < 0)
+    return units;
   const char *name, *description, *load, *active, *sub, *following, *path, *jobType, *jobPath;
   std::uint32_t jobId;
   while (sd_bus_message_read(reply.get(), "(ssssssouso)", &name, &description, &load, &active, &sub, &following,
@@ -83,8 +75,8 @@ std::vector<ListedService> CombineServices(const std::vector<LoadedUnit>& loaded
   return collector.Take();
 }
 
-std::vector<ListedService> ListSystemdServices(sd_bus* bus, const SystemdListSources& sources) {
-  return CombineServices(LoadedServices(bus), ReadSystemdUnitFiles(UnitFolders(bus), sources.unitRoot),
+std::vector<ListedService> ListSystemdServices(sd_bus* bus, const Asker& ask, const SystemdListSources& sources) {
+  return CombineServices(LoadedServices(bus, ask), ReadSystemdUnitFiles(UnitFolders(bus, ask), sources.unitRoot),
                          DebianClusterInstances(sources.clusterConfig));
 }
 

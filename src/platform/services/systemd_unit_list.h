@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "platform/services/debian_clusters.h"
+#include "platform/services/systemd_bus_linux.h"
 #include "platform/services/systemd_unit_files.h"
-
-struct sd_bus;
 
 namespace platform {
 
@@ -44,9 +43,11 @@ inline constexpr char kClusterTemplate[] = "postgresql@.service";
 std::vector<ListedService> CombineServices(const std::vector<LoadedUnit>& loaded, const SystemdUnitFiles& files,
                                            const std::vector<std::string>& clusters);
 
-// The same from systemd's manager on `bus`: the loaded services through
-// ListUnitsByPatterns, the unit folders that its UnitPath names, and the
-// clusters' configuration. A part that cannot be read adds nothing.
-std::vector<ListedService> ListSystemdServices(sd_bus* bus, const SystemdListSources& sources);
+// The same from systemd's manager on `bus`, asked through `ask`: the loaded
+// services through ListUnitsByPatterns, the unit folders that its UnitPath
+// names, and the clusters' configuration. A part that cannot be read adds
+// nothing.
+std::vector<ListedService> ListSystemdServices(sd_bus* bus, const sdbus::Asker& ask,
+                                               const SystemdListSources& sources);
 
 }  // namespace platform

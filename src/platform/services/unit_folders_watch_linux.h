@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/sd_bus_types_linux.h"
+#include "platform/services/systemd_bus_linux.h"
 
 namespace platform {
 

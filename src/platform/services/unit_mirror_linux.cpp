@@ -1,36 +1,17 @@
 #include "platform/services/unit_mirror_linux.h"
 
-#include <sys/inotify.h>
-
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
-#include "platform/services/kept_file_linux.h"
 #include "platform/systemd_states.h"
 
 namespace platform {
 namespace {
 
 using namespace sdbus;
-using Answer = SystemdConnection::Answer;
 
-constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
-
-// An error that says nothing of the unit: the call did not reach systemd or
-// its answer did not come back. Any other error is systemd's own no.
-bool CallFailed(const sd_bus_error* error) {
-  return sd_bus_error_has_names(error, SD_BUS_ERROR_NO_REPLY, SD_BUS_ERROR_TIMEOUT, SD_BUS_ERROR_SERVICE_UNKNOWN,
-                                SD_BUS_ERROR_NAME_HAS_NO_OWNER, SD_BUS_ERROR_DISCONNECTED, SD_BUS_ERROR_NO_MEMORY,
-                                SD_BUS_ERROR_LIMITS_EXCEEDED, SD_BUS_ERROR_IO_ERROR);
-}
-
-// Whether the kernel's freezer of a control group and systemd's FreezerState
-// of its unit say the same.
-bool KernelAgrees(bool frozen, const std::string& freezer) {
-  return frozen ? freezer == "frozen" || freezer == "frozen-by-parent" : freezer == "running";
-}
-
-bool SameAnswer(const UnitState& a, const UnitState& b) {
+bool SameState(const UnitState& a, const UnitState& b) {
   return a.load == b.load && a.active == b.active && a.freezer == b.freezer;
 }
 
@@ -64,36 +45,45 @@ int ReadProperties(sd_bus_message* m, UnitState& state, std::string& id) {
 
 // Whether the invalidated names of a PropertiesChanged hold one we follow.
 bool InvalidatesOurs(sd_bus_message* m) {
-  char** names = nullptr;
-  if (sd_bus_message_read_strv(m, &names) < 0 || !names) return false;
+  std::vector<std::string> names;
+  if (!ReadStrings(m, names)) return false;
   UnitState probe;
   std::string id;
-  bool ours = false;
-  for (char** name = names; *name; ++name) {
-    ours = ours || PropertyTarget(*name, probe, id) != nullptr;
-    free(*name);
-  }
-  free(names);
-  return ours;
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return PropertyTarget(name.c_str(), probe, id) != nullptr; });
 }
 
 }  // namespace
 
+UnitMirror::Entry::Entry(UnitMirror& owner, std::string name)
+    : mirror(owner),
+      unit(std::move(name)),
+      freezer(owner.connection_, [this](const std::string& read) { mirror.FreezerRead(*this, read); }) {}
+
 UnitMirror::~UnitMirror() = default;
 
-bool UnitMirror::SystemdAnswers() {
-  connection_.Process();
-  connection_.WaitForFirstAnswer(kQuickWaitUs);
-  return connection_.Answers() == Answer::Yes;
+UnitRead UnitMirror::Followed(const std::string& unit) {
+  bool fresh = false;
+  Entry& entry = Follow(unit, fresh);
+  if (!entry.known || entry.call) return {};
+  if (entry.refused) return {UnitRead::Result::NoSuchUnit, {}};
+  return {UnitRead::Result::State, entry.state};
 }
 
-std::optional<UnitState> UnitMirror::Read(const std::string& unit) {
-  if (connection_.Answers() != Answer::Yes) return std::nullopt;
-  Entry& entry = Follow(unit);
-  entry.lastRead = ++reads_;
-  if (entry.call) connection_.WaitUntil([&entry] { return !entry.call; }, entry.askedAt + kQuickWaitUs);
-  if (!entry.known || entry.refused) return std::nullopt;
-  return entry.state;
+// An answer asked for before this read began may be older than the read:
+// the question is asked anew.
+UnitRead UnitMirror::Ask(const std::string& unit, std::uint64_t timeoutUs) {
+  if (liveness_.Hangs()) return {UnitRead::Result::Unanswered, {}};
+  bool fresh = false;
+  Entry& entry = Follow(unit, fresh);
+  if (!fresh) Refresh(entry);
+  if (!connection_.WaitUntil([&entry] { return !entry.call; }, timeoutUs)) {
+    liveness_.Unanswered();
+    return {UnitRead::Result::Unanswered, {}};
+  }
+  if (!entry.answered) return {UnitRead::Result::Unreached, {}};
+  if (entry.refused) return {UnitRead::Result::NoSuchUnit, {}};
+  return {UnitRead::Result::State, entry.state};
 }
 
 bool UnitMirror::TakeChange() {
@@ -102,47 +92,46 @@ bool UnitMirror::TakeChange() {
   return changed;
 }
 
-UnitMirror::Entry& UnitMirror::Follow(const std::string& unit) {
-  if (const auto it = entries_.find(unit); it != entries_.end()) return *it->second;
-  if (entries_.size() >= kMostUnits)
-    entries_.erase(std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
-      return a.second->lastRead < b.second->lastRead;
-    }));
-  auto& entry = entries_[unit];
-  entry = std::make_unique<Entry>();
-  entry->mirror = this;
-  entry->unit = unit;
-  Refresh(*entry);
-  return *entry;
+UnitMirror::Entry& UnitMirror::Follow(const std::string& unit, bool& fresh) {
+  auto it = entries_.find(unit);
+  fresh = it == entries_.end();
+  if (fresh) {
+    if (entries_.size() >= kMostUnits)
+      entries_.erase(std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+        return a.second->lastRead < b.second->lastRead;
+      }));
+    it = entries_.emplace(unit, std::make_unique<Entry>(*this, unit)).first;
+    Refresh(*it->second);
+  }
+  it->second->lastRead = ++reads_;
+  return *it->second;
 }
 
 // LoadUnit, then GetAll on the object it names. A refresh asked while one
 // is on its way starts again, so that the answer is no older than the
 // reason for asking.
 void UnitMirror::Refresh(Entry& entry) {
+  entry.answered = false;
   entry.call.reset();
-  sd_bus* bus = connection_.Bus();
-  if (!bus) return;
-  sd_bus_slot* slot = nullptr;
-  if (sd_bus_call_method_async(bus, &slot, kSystemd, kManagerPath, kManagerInterface, "LoadUnit", OnLoaded, &entry,
-                               "s", entry.unit.c_str()) < 0)
-    return;
-  entry.call.reset(slot);
-  entry.askedAt = SystemdConnection::Now();
-  ++refreshes_;
+  Message load = ManagerCall(connection_.Bus(), "LoadUnit");
+  if (!load || sd_bus_message_append(load.get(), "s", entry.unit.c_str()) < 0) return;
+  entry.call = connection_.Send(load, OnLoaded, &entry);
+  if (entry.call) ++refreshes_;
 }
 
 void UnitMirror::RefreshAll() {
   for (auto& [unit, entry] : entries_) Refresh(*entry);
 }
 
-// The answer of a fresh read's call ends that call. A failed call changes
-// nothing (a new connection, systemd back or answering again reads the unit
-// afresh); systemd's own no means that no unit has the name.
+// The answer of a fresh read's call ends that call. A call that did not
+// reach systemd changes nothing (a new connection, or systemd back, reads
+// the unit afresh); systemd's own no means that no unit can have the name.
 bool UnitMirror::IsError(sd_bus_message* reply, Entry& entry) {
   entry.call.reset();
-  if (!sd_bus_message_is_method_error(reply, nullptr)) return false;
-  if (!CallFailed(sd_bus_message_get_error(reply))) entry.mirror->Answered(entry, {}, true, true);
+  entry.mirror.liveness_.Heard(reply);
+  const sd_bus_error* error = ErrorOf(reply);
+  if (!error) return false;
+  if (!NeverReachedSystemd(error)) entry.mirror.Answered(entry, {}, true, true);
   return true;
 }
 
@@ -153,9 +142,10 @@ int UnitMirror::OnLoaded(sd_bus_message* reply, void* data, sd_bus_error*) {
   if (sd_bus_message_read(reply, "o", &path) < 0) return 0;
   if (entry.path != path) {
     entry.path = path;
-    entry.mirror->Watch(entry);
+    entry.mirror.Watch(entry);
   }
-  entry.mirror->AskProperties(entry);
+  entry.call = entry.mirror.connection_.Send(
+      PropertiesCall(entry.mirror.connection_.Bus(), entry.path, "GetAll", kUnitInterface), OnProperties, &entry);
   return 0;
 }
 
@@ -169,21 +159,12 @@ void UnitMirror::Watch(Entry& entry) {
     entry.changes.reset(slot);
 }
 
-void UnitMirror::AskProperties(Entry& entry) {
-  sd_bus_slot* slot = nullptr;
-  if (sd_bus_call_method_async(connection_.Bus(), &slot, kSystemd, entry.path.c_str(), kProperties, "GetAll",
-                               OnProperties, &entry, "s", kUnitInterface) < 0)
-    return;
-  entry.call.reset(slot);
-  entry.askedAt = SystemdConnection::Now();  // a read may wait a little for this second call too
-}
-
 int UnitMirror::OnProperties(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto& entry = *static_cast<Entry*>(data);
   if (IsError(reply, entry)) return 0;
   UnitState state;
   if (ReadProperties(reply, state, entry.id) < 0) return 0;
-  entry.mirror->Answered(entry, state, true, false);
+  entry.mirror.Answered(entry, state, false, true);
   return 0;
 }
 
@@ -195,9 +176,9 @@ int UnitMirror::OnPropertiesChanged(sd_bus_message* signal, void* data, sd_bus_e
   if (ReadProperties(signal, state, entry.id) < 0) return 0;
   entry.loadedByUs = false;  // someone else changed it, so its next unload is not ours
   if (InvalidatesOurs(signal))
-    entry.mirror->Refresh(entry);
-  else if (entry.known)  // else the first answer, still on its way, is newer than this
-    entry.mirror->Answered(entry, state, true, false);
+    entry.mirror.Refresh(entry);
+  else if (entry.known && !entry.call)  // else the fresh read on its way is newer than this
+    entry.mirror.Answered(entry, state, false, false);
   return 0;
 }
 
@@ -225,103 +206,34 @@ int UnitMirror::OnFilesChanged(sd_bus_message*, void* data, sd_bus_error*) {
 int UnitMirror::OnUnitPath(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto& mirror = *static_cast<UnitMirror*>(data);
   mirror.unitPath_.reset();
-  char** folders = nullptr;
-  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_enter_container(reply, 'v', "as") < 0 ||
-      sd_bus_message_read_strv(reply, &folders) < 0 || !folders)
+  std::vector<std::string> folders;
+  if (ErrorOf(reply) || sd_bus_message_enter_container(reply, 'v', "as") < 0 || !ReadStrings(reply, folders))
     return 0;
-  std::vector<std::string> list;
-  for (char** folder = folders; *folder; ++folder) {
-    list.emplace_back(*folder);
-    free(*folder);
-  }
-  free(folders);
-  mirror.folders_.Watch(mirror.connection_.Event(), list, [&mirror] { mirror.RefreshAll(); });
+  mirror.folders_.Watch(mirror.connection_.Event(), folders, [&mirror] { mirror.RefreshAll(); });
   return 0;
 }
 
-std::string UnitMirror::FreezerToAsk() {
-  Entry* last = nullptr;
-  for (const auto& [unit, entry] : entries_)
-    if (!last || entry->lastRead > last->lastRead) last = entry.get();
-  if (!last || !last->known || last->path.empty() || !SystemdUnitRuns(last->state.active)) return {};
-  // A restart that we did not see as a stop made its group anew.
-  if (!last->cgroupWatch) WatchCgroupEvents(*last);
-  if (!last->cgroupWatch || !last->kernelFrozen || !KernelAgrees(*last->kernelFrozen, last->state.freezer))
-    return last->path;
-  return {};
-}
-
-void UnitMirror::AskControlGroup(Entry& entry) {
-  sd_bus_slot* slot = nullptr;
-  if (connection_.Bus() &&
-      sd_bus_call_method_async(connection_.Bus(), &slot, kSystemd, entry.path.c_str(), kProperties, "Get",
-                               OnControlGroup, &entry, "ss", "org.freedesktop.systemd1.Service", "ControlGroup") >= 0)
-    entry.groupCall.reset(slot);
-}
-
-int UnitMirror::OnControlGroup(sd_bus_message* reply, void* data, sd_bus_error*) {
-  auto& entry = *static_cast<Entry*>(data);
-  entry.groupCall.reset();
-  const char* group = nullptr;
-  if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "v", "s", &group) >= 0)
-    entry.mirror->SetControlGroup(entry, group);
-  return 0;
-}
-
-void UnitMirror::SetControlGroup(Entry& entry, std::string group) {
-  entry.controlGroup = std::move(group);
-  entry.cgroupWatch.reset();
-  entry.kernelFrozen.reset();
-  entry.cgroupEvents = UnitCgroupEvents(connection_.SystemdPid(), entry.controlGroup);
-  WatchCgroupEvents(entry);
-}
-
-// The watch is in place before the first read of the file, so that no
-// change falls between the two.
-void UnitMirror::WatchCgroupEvents(Entry& entry) {
-  sd_event_source* source = nullptr;
-  if (entry.cgroupEvents.empty() || sd_event_add_inotify(connection_.Event(), &source, entry.cgroupEvents.c_str(),
-                                                         IN_MODIFY, OnCgroupEvents, &entry) < 0)
-    return;
-  entry.cgroupWatch.reset(source);
-  ReadKernelFreezer(entry);
-}
-
-void UnitMirror::ReadKernelFreezer(Entry& entry) {
-  entry.kernelFrozen = CgroupFrozen(KeptFile(entry.cgroupEvents).Read().value_or(""));
-  if (entry.known && !entry.call && entry.kernelFrozen && !KernelAgrees(*entry.kernelFrozen, entry.state.freezer))
-    connection_.AskFreezer(entry.path);
-}
-
-int UnitMirror::OnCgroupEvents(sd_event_source*, const struct inotify_event* event, void* data) {
-  auto& entry = *static_cast<Entry*>(data);
-  if (event->mask & IN_IGNORED) {  // the group is gone: the unit stopped
-    entry.cgroupWatch.reset();
-    return 0;
-  }
-  entry.mirror->ReadKernelFreezer(entry);
-  return 0;
-}
-
-void UnitMirror::FreezerRead(const std::string& path, const std::string& state) {
-  for (auto& [unit, entry] : entries_) {
-    if (entry->path != path || !entry->known || entry->call) continue;
-    UnitState read = entry->state;
-    read.freezer = state;
-    Answered(*entry, read, true, false);
-  }
-}
-
-// A unit that begins to run gets a control group, where the kernel keeps
-// its freezer.
-void UnitMirror::Answered(Entry& entry, const UnitState& state, bool known, bool refused) {
-  if (entry.known != known || entry.refused != refused || !SameAnswer(entry.state, state)) changed_ = true;
-  const bool began = SystemdUnitRuns(state.active) && !(entry.known && SystemdUnitRuns(entry.state.active));
+// Every answer of a fresh read is news for the display, which showed
+// nothing new while it was on its way. Only a running unit has a freezer.
+void UnitMirror::Answered(Entry& entry, const UnitState& state, bool refused, bool freshRead) {
+  if (freshRead || entry.refused != refused || !SameState(entry.state, state)) changed_ = true;
   entry.state = state;
-  entry.known = known;
+  entry.known = true;
+  entry.answered = entry.answered || freshRead;
   entry.refused = refused;
-  if (!SystemdUnitRuns(state.active)) SetControlGroup(entry, {});
-  if (began && !entry.path.empty()) AskControlGroup(entry);
+  if (SystemdUnitRuns(state.active) && !entry.path.empty())
+    entry.freezer.Running(entry.path, state.freezer);
+  else
+    entry.freezer.Stop();
+}
+
+// An answer of the freezer's own question; a fresh read on its way brings
+// the FreezerState with the rest.
+void UnitMirror::FreezerRead(Entry& entry, const std::string& freezer) {
+  if (!entry.known || entry.call) return;
+  UnitState read = entry.state;
+  read.freezer = freezer;
+  Answered(entry, read, false, false);
 }
 
 void UnitMirror::Dropping() {
@@ -332,7 +244,7 @@ void UnitMirror::Dropping() {
   for (auto& [unit, entry] : entries_) {
     entry->call.reset();
     entry->changes.reset();
-    entry->groupCall.reset();
+    entry->freezer.Stop();
     entry->path.clear();
   }
 }
@@ -350,11 +262,9 @@ void UnitMirror::Ready(sd_bus* bus) {
   watchManager(reloading_, "Reloading", OnFilesChanged);
   watchManager(filesChanged_, "UnitFilesChanged", OnFilesChanged);
   watchManager(removed_, "UnitRemoved", OnUnitRemoved);
-  sd_bus_call_method_async(bus, nullptr, kSystemd, kManagerPath, kManagerInterface, "Subscribe", nullptr, nullptr, "");
-  sd_bus_slot* raw = nullptr;
-  if (sd_bus_call_method_async(bus, &raw, kSystemd, kManagerPath, kProperties, "Get", OnUnitPath, this, "ss",
-                               kManagerInterface, "UnitPath") >= 0)
-    unitPath_.reset(raw);
+  connection_.Send(ManagerCall(bus, "Subscribe"), nullptr, nullptr);
+  unitPath_ = connection_.Send(PropertiesCall(bus, kManagerPath, "Get", kManagerInterface, "UnitPath"), OnUnitPath,
+                               this);
   RefreshAll();
 }
 

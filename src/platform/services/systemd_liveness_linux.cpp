@@ -1,0 +1,63 @@
+#include "platform/services/systemd_liveness_linux.h"
+
+namespace platform {
+
+void SystemdLiveness::Connected() {
+  ping_.reset();
+  changed_ = changed_ || state_ != State::Answers;
+  state_ = State::Answers;
+}
+
+void SystemdLiveness::Dropping() {
+  ping_.reset();
+  Set(State::Away);
+}
+
+void SystemdLiveness::OnBus(bool present) { Set(present ? State::Answers : State::Away); }
+
+void SystemdLiveness::Heard(sd_bus_message* reply) {
+  Set(sdbus::NeverReachedSystemd(sdbus::ErrorOf(reply)) ? State::Away : State::Answers);
+}
+
+void SystemdLiveness::Unanswered() {
+  Set(State::Hangs);
+  if (ping_) return;
+  sd_bus_message* raw = nullptr;
+  if (!connection_.Bus() || sd_bus_message_new_method_call(connection_.Bus(), &raw, sdbus::kSystemd,
+                                                           sdbus::kManagerPath, "org.freedesktop.DBus.Peer",
+                                                           "Ping") < 0)
+    return;
+  ping_ = connection_.Send(sdbus::Message(raw), OnPong, this);
+}
+
+int SystemdLiveness::OnPong(sd_bus_message* reply, void* self, sd_bus_error*) {
+  auto& liveness = *static_cast<SystemdLiveness*>(self);
+  liveness.ping_.reset();
+  liveness.Heard(reply);
+  return 0;
+}
+
+sdbus::Message SystemdLiveness::Ask(const sdbus::Message& call, std::uint64_t timeoutUs) {
+  if (Hangs()) return {};
+  auto reply = connection_.Call(call, timeoutUs);
+  if (reply.message) Heard(reply.message.get());
+  if (reply.late) Unanswered();
+  return std::move(reply.message);
+}
+
+void SystemdLiveness::Set(State state) {
+  if (state == state_) return;
+  const bool back = state == State::Answers && state_ != State::Answers;
+  state_ = state;
+  changed_ = true;
+  if (state != State::Hangs) ping_.reset();
+  if (back && back_) back_();
+}
+
+bool SystemdLiveness::TakeChange() {
+  const bool changed = changed_;
+  changed_ = false;
+  return changed;
+}
+
+}  // namespace platform
