@@ -1,8 +1,8 @@
 // The monitor on the real systemd backend, as the program runs it (the main
 // window, its one-second tick and the connection's descriptor on the Qt
 // event loop): the time from a stop made by another client to the red
-// picture, and, with systemd stopped by SIGSTOP, the event loop's longest
-// stall and the time to the grey picture, then back to green after SIGCONT.
+// picture, and, with systemd stopped by SIGSTOP for ten seconds while
+// nobody asks, the event loop's longest stall and what the display did.
 // Run through bench/run (QT_QPA_PLATFORM=offscreen; KESTRIVANE_SYSTEMD_PID).
 #include <signal.h>
 #include <systemd/sd-bus.h>
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   std::printf("an outside stop to the red picture (the tick runs at once on the change), 10 stops:\n"
               "  median %.1f ms, longest %.1f ms\n", toRed[5], toRed.back());
 
+  // Nobody asks a stopped systemd anything: the picture stays and the event
+  // loop never waits for it; the first question of a command would find it.
   const char* pidText = std::getenv("KESTRIVANE_SYSTEMD_PID");
   const int pid = pidText ? std::atoi(pidText) : 0;
   if (pid > 0) {
@@ -104,15 +106,16 @@ int main(int argc, char** argv) {
     RunUntil([&] { return window.IconIndex() == 2; }, 3);
     RunUntil([] { return false; }, 1);
     const StallProbe probe;
+    const int before = window.DisplayUpdates();
     kill(pid, SIGSTOP);
-    const double toGrey = RunUntil([&] { return window.IconIndex() == 1; }, 5);
-    RunUntil([] { return false; }, 8);  // ten seconds stopped in all, ticking
+    RunUntil([] { return false; }, 10);  // ten seconds stopped, ticking
+    const int changes = window.DisplayUpdates() - before;
     kill(pid, SIGCONT);
-    const double toGreen = RunUntil([&] { return window.IconIndex() == 2; }, 5);
-    std::printf("systemd stopped by SIGSTOP for about ten seconds:\n"
-                "  grey after %.0f ms (target: within 2000), green again %.0f ms after SIGCONT,\n"
-                "  longest stall of the event loop %.1f ms (target: none above 100)\n",
-                toGrey, toGreen, probe.Longest());
+    const double settled = RunUntil([&] { return window.IconIndex() == 2; }, 5);
+    std::printf("systemd stopped by SIGSTOP for ten seconds, nobody asking:\n"
+                "  longest stall of the event loop %.1f ms (target: none above 100),\n"
+                "  %d display changes meanwhile, green %.0f ms after SIGCONT\n",
+                probe.Longest(), changes, settled);
   }
   sd_bus_flush_close_unref(other);
   std::filesystem::remove_all(folder);

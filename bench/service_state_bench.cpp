@@ -95,15 +95,26 @@ class WholeCost {
   double own_ = 0, children_ = 0, servers_ = 0;
 };
 
+// The monitor's tick: three reads of what the backend follows. The first
+// tick of a unit starts following it, and its answer is waited for.
 bool Tick(platform::ServiceManager& manager) {
   bool running = true;
-  for (int read = 0; read < 3; ++read) running = GetServiceState(manager, kUnit) == SERVICE_RUNNING && running;
+  for (int read = 0; read < 3; ++read) {
+    auto state = FollowedServiceState(manager, kUnit);
+    for (int wait = 0; !state && wait < 1000; ++wait) {
+      pollfd fd{manager.Events()->Descriptor(), POLLIN, 0};
+      poll(&fd, 1, 10);
+      manager.Events()->Process();
+      state = FollowedServiceState(manager, kUnit);
+    }
+    running = state == SERVICE_RUNNING && running;
+  }
   return running;
 }
 
 // The monitor's tick, three reads, with the unit followed and nothing
-// changing: the once-a-second look is in the whole cost of
-// the idle program (bench/costs), not here.
+// changing: it makes no system call. What the idle program costs as a
+// whole is bench/costs' figure.
 void BM_TickSteady(benchmark::State& state) {
   platform::SystemdServiceManager manager;
   if (!Tick(manager)) state.SkipWithError("the unit is not running");
