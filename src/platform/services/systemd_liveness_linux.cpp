@@ -13,7 +13,12 @@ void SystemdLiveness::Dropping() {
   Set(State::Away);
 }
 
-void SystemdLiveness::OnBus(bool present) { Set(present ? State::Answers : State::Away); }
+// A new owner of systemd's name is a systemd that knows nothing of what was
+// asked before, even where its leaving was not seen.
+void SystemdLiveness::OnBus(bool present) {
+  if (present && Answers() && back_) back_();
+  Set(present ? State::Answers : State::Away);
+}
 
 void SystemdLiveness::Heard(sd_bus_message* reply) {
   Set(sdbus::NeverReachedSystemd(sdbus::ErrorOf(reply)) ? State::Away : State::Answers);
