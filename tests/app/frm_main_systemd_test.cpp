@@ -1,6 +1,9 @@
 // The main window on the real systemd backend, watching a real PostgreSQL
 // server in the sandboxed systemd.
+#include <signal.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -93,6 +96,37 @@ TEST_F(MainWindowOnSystemdTest, OptionsListsTheUnitsAndThePickIsWatched) {
   EXPECT_FALSE(listed.contains("kv-sleeper.service"));
   EXPECT_EQ(ServiceName, "kv-sleeper");
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.SimpleText() == "kv-sleeper - Running"; }, 2200));
+}
+
+// At login systemd is at its busiest, and may not answer for a while. Until
+// it first answers for the watched unit, the display keeps its start-up
+// look, never the error; its answer shows the state at once.
+TEST_F(MainWindowOnSystemdTest, KeepsItsStartUpLookUntilSystemdFirstAnswers) {
+  ServiceName = "N/A";
+  sandbox.Reset({"kv-sleeper.service"});
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  // A window of its own, whose first tick is a second away.
+  window = std::make_unique<T_frm_main>(PlatformBundle{services, shell, waiting},
+                                        QString::fromStdString(folder.File("placement.ini")));
+  ServiceName = "kv-sleeper";
+  struct Stopped {
+    int pid;
+    explicit Stopped(int systemd) : pid(systemd) { kill(pid, SIGSTOP); }
+    ~Stopped() { kill(pid, SIGCONT); }
+  };
+  {
+    // The window's first two ticks come while systemd cannot answer.
+    const Stopped systemd(sandbox.SystemdPid());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500) {
+      QTest::qWait(10);
+      ASSERT_EQ(window->IconIndex(), 0) << "the look changed before systemd answered";
+    }
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->IconIndex() == 2; }, 5000)) << "not green once systemd answered";
+  EXPECT_EQ(window->SimpleText(), "kv-sleeper - Running");
 }
 
 }  // namespace
