@@ -60,6 +60,11 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
   Application::HandleEvent([this] { FormCreate(); });
 }
 
+// The placement's write, first of the parts to go, may show the error
+// report, whose loop would deliver ticks to a window whose later parts are
+// already gone: the status monitor stops before any part goes.
+T_frm_main::~T_frm_main() { _tmr_main->stop(); }
+
 void T_frm_main::ConnectHandlers() {
   connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::_tmr_mainTimer));
   connect(_a_start, &QAction::triggered, this, Guarded(&T_frm_main::_a_startExecute));

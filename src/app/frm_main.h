@@ -24,6 +24,7 @@
 class T_frm_main : public QMainWindow, public Ui::T_frm_main {
  public:
   explicit T_frm_main(const PlatformBundle& platform, QString placementFile = WindowPlacement::DefaultFile());
+  ~T_frm_main() override;
 
   // The tray icon's picture: an index into `_il_States`.
   int IconIndex() const { return iconIndex_; }

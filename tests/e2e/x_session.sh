@@ -299,6 +299,18 @@ describe_windows() {
   done
 }
 
+# A window captioned $1 (a box or dialog) other than the main window and the
+# docked icon of $kestrivane, which bear the program's title too.
+box_named() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$w" != "$(main_window)" ] && [ "$w" != "$(docked_icon_of "$kestrivane")" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
+box_gone() { ! box_named "$1" >/dev/null; }
+
 # Exit from the tray menu of $kestrivane, confirmed with Return (Yes is the
 # default); a program this shell started must end with 0, one that another
 # started (a login entry) must end.
