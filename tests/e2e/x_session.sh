@@ -129,8 +129,23 @@ dominant_colour() {
   local pixels
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
-  pixels=$(timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null) || true
+  pixels=$(capture_pixels "$1")
   colour_of_pixels <<<"$pixels"
+}
+
+# The pixels of window $1 in ImageMagick's txt: form. import waits until its
+# time-out for a window that goes while it captures, as the tray icon's first
+# window does when Qt replaces it as it docks: the capture ends once its
+# window has gone.
+capture_pixels() {
+  local capture
+  timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null &
+  capture=$!
+  while kill -0 "$capture" 2>/dev/null; do
+    xwininfo -id "$1" >/dev/null 2>&1 || { kill "$capture" 2>/dev/null; break; }
+    sleep 0.05
+  done
+  wait "$capture" || true
 }
 
 # The colour, as dominant_colour tells it, of the pixels on standard input in
@@ -235,7 +250,7 @@ click_highlighted_menu_item() {
   local menu width y
   menu=$(tray_menu_of "$1") || fail "no tray menu to click in"
   width=$(width_of "$menu")
-  y=$(timeout 10 import -window "$menu" -depth 8 txt:- | awk -F'[,:() ]+' -v width="$width" '
+  y=$(capture_pixels "$menu" | awk -F'[,:() ]+' -v width="$width" '
       /^[0-9]+,[0-9]+: \(/ { if ($5 - ($3 > $4 ? $3 : $4) > 40) bar[$2]++ }
       END { for (row in bar) if (bar[row] > width / 2) { sum += row; rows++ }
             if (rows) print int(sum / rows) }')
