@@ -5,7 +5,6 @@
 
 #include "app/application.h"
 #include "app/busy_waiting.h"
-#include "app/event_watcher.h"
 #include "app/frm_main.h"
 #include "app/help_text.h"
 #include "gui/message_box.h"
@@ -37,12 +36,7 @@ void StartUp(const PlatformBundle& platform) {
   }
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);
-  auto form = std::make_unique<T_frm_main>(platform);
-  T_frm_main& window = *form;
-  Application::SetMainForm(std::move(form));
-  // A change that the service manager reports runs a tick at once.
-  const EventWatcher watcher(platform.services.Events(),
-                             [&window] { Application::HandleEvent([&window] { window._tmr_mainTimer(); }); });
+  Application::SetMainForm(std::make_unique<T_frm_main>(platform));
   Application::Run();
 }
 

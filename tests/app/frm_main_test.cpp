@@ -15,6 +15,7 @@
 #include "service/service_state.h"
 #include "settings/settings.h"
 #include "support/fake_platform.h"
+#include "support/destruction_report.h"
 #include "support/message_box_answerer.h"
 #include "support/new_file_text.h"
 #include "support/qt_printers.h"
@@ -260,18 +261,7 @@ TEST_F(MainWindowTest, NoTickRunsWhileThePlacementReportOfTheDestructionIsShown)
   // report to be answered.
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->IconIndex() == 2; }, 5000)) << "the timer did not tick";
   const auto reads = [&] { return fake.services.CountOf("OpenService"); };
-  int readsWhenShown = -1, readsWhenAnswered = -1;
-  WhenNextBoxShows([&](QMessageBox* box) {
-    readsWhenShown = reads();
-    // Long enough for two ticks.
-    QTimer::singleShot(2500, box, [&, box] {
-      readsWhenAnswered = reads();
-      QTest::keyClick(box, Qt::Key_Return);
-    });
-  });
-  window.reset();
-  ASSERT_GE(readsWhenShown, 0) << "no report of the failed write";
-  EXPECT_EQ(readsWhenAnswered, readsWhenShown) << "the status monitor read on behind the report";
+  EXPECT_EQ(ReadsBehindTheDestructionReport(window, reads), 0) << "the status monitor read on behind the report";
 }
 
 TEST_F(MainWindowTest, ExitAsksAndEndsTheLoopOnlyOnYes) {
