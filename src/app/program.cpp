@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/busy_waiting.h"
@@ -29,14 +31,27 @@ void RunUnderTopLevelHandler(const std::function<void()>& steps) {
 
 namespace {
 
-void StartUp(const PlatformBundle& platform) {
+// The system's own backends. Made only once this copy holds the guard, so
+// that a refused copy talks to no service manager.
+struct SystemPlatform {
+  std::unique_ptr<platform::ServiceManager> services = platform::MakeSystemServiceManager();
+  std::unique_ptr<platform::ShellOpener> shell = platform::MakeSystemShellOpener();
+  BusyWaiting waiting;
+
+  PlatformBundle Bundle() { return {*services, *shell, waiting}; }
+};
+
+// `system` receives the backends, which the caller keeps until the forms,
+// which use them, are gone.
+void StartUp(std::optional<SystemPlatform>& system) {
   if (platform::TakeInstanceGuard(APPLICATION_TITLE) == platform::InstanceGuard::HeldByAnother) {
     RefuseSecondStart();  // and nothing else is set up
     return;
   }
+  system.emplace();
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);
-  Application::SetMainForm(std::make_unique<T_frm_main>(platform));
+  Application::SetMainForm(std::make_unique<T_frm_main>(system->Bundle()));
   Application::Run();
 }
 
@@ -48,10 +63,8 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   QApplication application(argc, argv);
-  const auto services = platform::MakeSystemServiceManager();
-  const auto shell = platform::MakeSystemShellOpener();
-  BusyWaiting waiting;
-  RunUnderTopLevelHandler([&] { StartUp({*services, *shell, waiting}); });
+  std::optional<SystemPlatform> system;
+  RunUnderTopLevelHandler([&] { StartUp(system); });
   Application::DestroyForms();
   return 0;
 }
