@@ -5,13 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
-install_program "$1"
-start_sandbox
-printf '[service]\nname=kv-postgresql\n' >"$work/program/kestrivane.ini"
-unit StartUnit kv-postgresql.service
-wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
-start_x_server
-start_tray_host
+watch_running_postgres_in_a_session "$1"
 
 # The milliseconds since the program was started.
 started=$(now_ms)

@@ -226,6 +226,17 @@ icon_follows_outside_start_and_stop() {
   wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
   wait_until "$1" program_icon_is red || fail "not red within $1 seconds of the stop"
 }
+# The program $1 installed to watch kv-postgresql.service, which runs in a
+# sandboxed systemd of the test's own, on a virtual X server with a tray host.
+watch_running_postgres_in_a_session() {
+  install_program "$1"
+  start_sandbox
+  printf '[service]\nname=kv-postgresql\n' >"$work/program/kestrivane.ini"
+  unit StartUnit kv-postgresql.service
+  wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
+  start_x_server
+  start_tray_host
+}
 postgres_accepts() { /usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p "$pg_port"; }
 postgres_refuses() { ! postgres_accepts; }
 
