@@ -61,9 +61,10 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
   Application::HandleEvent([this] { FormCreate(); });
 }
 
-// The placement's write, first of the parts to go, may show the error
-// report, whose loop would deliver ticks to a window whose later parts are
-// already gone: the status monitor stops before any part goes.
+// The placement, destroyed after the parts declared below it, writes the
+// window's position and may show the error report, whose loop would deliver
+// ticks to a window with parts already gone: the status monitor stops
+// before any part goes.
 T_frm_main::~T_frm_main() {
   _tmr_main->stop();
   changeWatcher_.reset();
