@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/busy_waiting.h"
-#include "app/event_watcher.h"
 #include "app/frm_main.h"
 #include "platform/systemd_service_manager.h"
 #include "settings/settings.h"
@@ -81,7 +80,6 @@ int main(int argc, char** argv) {
   BusyWaiting waiting;
   T_frm_main window({services, shell, waiting}, QString::fromStdString((folder / "placement.ini").string()));
   ServiceName = "kv-sleeper";
-  const EventWatcher watcher(services.Events(), [&window] { window._tmr_mainTimer(); });
   sd_bus* other = nullptr;
   sd_bus_open_system(&other);
 

@@ -56,12 +56,22 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
   _tmr_main->setInterval(1000);
   ConnectHandlers();
   _tmr_main->start();
+  WatchChanges();
 
   Application::HandleEvent([this] { FormCreate(); });
 }
 
+// The placement, destroyed after the parts declared below it, writes the
+// window's position and may show the error report, whose loop would deliver
+// ticks to a window with parts already gone: the status monitor stops
+// before any part goes.
+T_frm_main::~T_frm_main() {
+  _tmr_main->stop();
+  changeWatcher_.reset();
+}
+
 void T_frm_main::ConnectHandlers() {
-  connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::_tmr_mainTimer));
+  connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::TimerTicked));
   connect(_a_start, &QAction::triggered, this, Guarded(&T_frm_main::_a_startExecute));
   connect(_a_stop, &QAction::triggered, this, Guarded(&T_frm_main::_a_stopExecute));
   connect(_a_info, &QAction::triggered, this, Guarded(&T_frm_main::_a_infoExecute));
@@ -69,6 +79,24 @@ void T_frm_main::ConnectHandlers() {
   connect(_a_options, &QAction::triggered, this, Guarded(&T_frm_main::_a_optionsExecute));
   connect(_a_about, &QAction::triggered, this, Guarded(&T_frm_main::_a_aboutExecute));
   connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
+}
+
+// The service manager's descriptor is handled from the start, so that it
+// learns what it follows.
+void T_frm_main::WatchChanges() {
+  changeWatcher_ = std::make_unique<EventWatcher>(platform_.services.Events(), Guarded(&T_frm_main::ChangeReported));
+}
+
+// The start-up look stays until the timer's first tick, a second after
+// start-up, however soon the service manager answers; from then on a change
+// it reports is shown at once, without waiting for the next tick.
+void T_frm_main::TimerTicked() {
+  timerTicked_ = true;
+  _tmr_mainTimer();
+}
+
+void T_frm_main::ChangeReported() {
+  if (timerTicked_) _tmr_mainTimer();
 }
 
 void T_frm_main::BindActionPictures() {

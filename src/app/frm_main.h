@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/event_watcher.h"
 #include "app/image_list.h"
 #include "app/platform_bundle.h"
 #include "app/window_placement.h"
@@ -20,10 +21,13 @@
 // created hidden and lives until the program ends; its close box only hides
 // it. Every menu entry and toolbar button reaches its command through one of
 // the actions in `_al_main`. Once a second the status monitor shows the
-// watched service's state in the status bar, the tray hint and the picture.
+// watched service's state in the status bar, the tray hint and the picture;
+// from its first tick on, also as soon as the service manager reports a
+// change.
 class T_frm_main : public QMainWindow, public Ui::T_frm_main {
  public:
   explicit T_frm_main(const PlatformBundle& platform, QString placementFile = WindowPlacement::DefaultFile());
+  ~T_frm_main() override;
 
   // The tray icon's picture: an index into `_il_States`.
   int IconIndex() const { return iconIndex_; }
@@ -71,6 +75,9 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void BuildTrayIcon();
   void BindActionPictures();
   void ConnectHandlers();
+  void WatchChanges();
+  void TimerTicked();
+  void ChangeReported();
   void ShowState(const char* suffix, int picture);
   void ShowStateMessage(ServiceState state);
   // A slot that runs `handler` under the general error report.
@@ -79,6 +86,8 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   }
 
   PlatformBundle platform_;
+  std::unique_ptr<EventWatcher> changeWatcher_;
+  bool timerTicked_ = false;
   int iconIndex_ = 0;
   // The picture of the state that ShowState last put on the display, and
   // for which service; nothing once anything else was set.

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/busy_waiting.h"
-#include "app/event_watcher.h"
 #include "app/frm_main.h"
 #include "app/help_text.h"
 #include "gui/message_box.h"
@@ -30,19 +31,27 @@ void RunUnderTopLevelHandler(const std::function<void()>& steps) {
 
 namespace {
 
-void StartUp(const PlatformBundle& platform) {
+// The system's own backends. Made only once this copy holds the guard, so
+// that a refused copy talks to no service manager.
+struct SystemPlatform {
+  std::unique_ptr<platform::ServiceManager> services = platform::MakeSystemServiceManager();
+  std::unique_ptr<platform::ShellOpener> shell = platform::MakeSystemShellOpener();
+  BusyWaiting waiting;
+
+  PlatformBundle Bundle() { return {*services, *shell, waiting}; }
+};
+
+// `system` receives the backends, which the caller keeps until the forms,
+// which use them, are gone.
+void StartUp(std::optional<SystemPlatform>& system) {
   if (platform::TakeInstanceGuard(APPLICATION_TITLE) == platform::InstanceGuard::HeldByAnother) {
     RefuseSecondStart();  // and nothing else is set up
     return;
   }
+  system.emplace();
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);
-  auto form = std::make_unique<T_frm_main>(platform);
-  T_frm_main& window = *form;
-  Application::SetMainForm(std::move(form));
-  // A change that the service manager reports runs a tick at once.
-  const EventWatcher watcher(platform.services.Events(),
-                             [&window] { Application::HandleEvent([&window] { window._tmr_mainTimer(); }); });
+  Application::SetMainForm(std::make_unique<T_frm_main>(system->Bundle()));
   Application::Run();
 }
 
@@ -54,10 +63,8 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   QApplication application(argc, argv);
-  const auto services = platform::MakeSystemServiceManager();
-  const auto shell = platform::MakeSystemShellOpener();
-  BusyWaiting waiting;
-  RunUnderTopLevelHandler([&] { StartUp({*services, *shell, waiting}); });
+  std::optional<SystemPlatform> system;
+  RunUnderTopLevelHandler([&] { StartUp(system); });
   Application::DestroyForms();
   return 0;
 }

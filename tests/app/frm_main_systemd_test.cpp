@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "app/busy_waiting.h"
-#include "app/event_watcher.h"
 #include "app/frm_main.h"
 #include "dialogs/frm_options.h"
 #include "platform/systemd_service_manager.h"
@@ -31,15 +30,12 @@ class MainWindowOnSystemdTest : public testing::Test {
   RecordingShell shell;
   BusyWaiting waiting;
   std::unique_ptr<T_frm_main> window;
-  std::unique_ptr<EventWatcher> watcher;
 
   void SetUp() override {
     if (!sandbox.Ready()) GTEST_SKIP() << "systemd sandbox: " << sandbox.Reason();
     ProgramDir = folder.Path().string() + "/";
     window = std::make_unique<T_frm_main>(PlatformBundle{services, shell, waiting},
                                           QString::fromStdString(folder.File("placement.ini")));
-    // As the program body does: what systemd sends is handled as it comes.
-    watcher = std::make_unique<EventWatcher>(services.Events(), [this] { window->_tmr_mainTimer(); });
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -11,8 +12,10 @@
 
 #include "app/application.h"
 #include "platform/executable_folder.h"
+#include "service/service_state.h"
 #include "settings/settings.h"
 #include "support/fake_platform.h"
+#include "support/destruction_report.h"
 #include "support/message_box_answerer.h"
 #include "support/new_file_text.h"
 #include "support/qt_printers.h"
@@ -243,6 +246,22 @@ TEST_F(MainWindowTest, PlacementWriteFailureGoesToTheGeneralReport) {
   EXPECT_EQ(seen.caption, "kestrivane");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.text, "Unable to write to " + placementFile + ".");
+}
+
+// The report of a failed write while the window is destroyed runs a loop of
+// its own, which must deliver no tick to the window whose later parts are
+// gone by then.
+TEST_F(MainWindowTest, NoTickRunsWhileThePlacementReportOfTheDestructionIsShown) {
+  WriteFile(folder.File("config"), "a file where the folder should be");
+  fake.services.AddService("pg", {SERVICE_RUNNING});
+  auto window = std::make_unique<T_frm_main>(fake.Bundle(), placementFile);
+  ServiceName = "pg";
+  window->show();  // so that the placement is due at the destruction
+  // Not an assertion: a window left to its destructor would wait for the
+  // report to be answered.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->IconIndex() == 2; }, 5000)) << "the timer did not tick";
+  const auto reads = [&] { return fake.services.CountOf("OpenService"); };
+  EXPECT_EQ(ReadsBehindTheDestructionReport(window, reads), 0) << "the status monitor read on behind the report";
 }
 
 TEST_F(MainWindowTest, ExitAsksAndEndsTheLoopOnlyOnYes) {

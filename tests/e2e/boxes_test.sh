@@ -34,17 +34,6 @@ asks_for_close_box_only() {
   [ -n "$min" ] && [ "$min" = "$max" ]
 }
 
-# The window captioned $1, other than the main window and the docked icon.
-box_named() {
-  local w
-  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [ "$w" != "$(main_window)" ] && [ "$w" != "$(docked_icon_of "$kestrivane")" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
-box_gone() { ! box_named "$1" >/dev/null; }
-
 # Each command from the tray menu, with the keys that reach it from the
 # menu's bottom, the caption of what it opens and the key that closes that.
 commands=(

@@ -2,7 +2,7 @@
 # The real program at start-up: nothing but the blue tray icon and its
 # balloon, the icon docking as soon as a tray host appears, and a second copy
 # refused with its warning, ending with exit code 0 without reading the
-# settings while the first runs on.
+# settings or calling the system bus while the first runs on.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
@@ -39,7 +39,8 @@ done
 
 # A second copy in the same session.
 # LeakSanitizer, when the program has it, cannot work under strace.
-start env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat -o "$work/second.trace" "$program"
+start env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat,connect \
+  -o "$work/second.trace" "$program"
 second=$last_pid
 box=$(wait_for_box "kestrivane Warning") ||
   fail "no warning box from the second copy"
@@ -53,6 +54,9 @@ wait "$second" || status=$?
 [ "$status" -eq 0 ] || fail "the second copy ended with $status"
 grep -q 'libQt6Widgets' "$work/second.trace" || fail "strace saw nothing of the second copy"
 ! grep -q 'kestrivane\.ini' "$work/second.trace" || fail "the second copy read the settings"
+grep -q 'connect(.*X11-unix' "$work/second.trace" || fail "strace saw no connection of the second copy"
+system_bus="${DBUS_SYSTEM_BUS_ADDRESS#unix:path=}"
+! grep -qF "sun_path=\"$system_bus\"" "$work/second.trace" || fail "the second copy called the system bus"
 kill -0 "$first" || fail "the first copy did not survive the second start"
 has_docked_icon "$first" || fail "the first copy lost its icon"
 

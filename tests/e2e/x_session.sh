@@ -129,8 +129,23 @@ dominant_colour() {
   local pixels
   # import with no window would wait for a click to choose one.
   [ -n "$1" ] || { echo none; return; }
-  pixels=$(timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null) || true
+  pixels=$(capture_pixels "$1")
   colour_of_pixels <<<"$pixels"
+}
+
+# The pixels of window $1 in ImageMagick's txt: form. import waits until its
+# time-out for a window that goes while it captures, as the tray icon's first
+# window does when Qt replaces it as it docks: the capture ends once its
+# window has gone.
+capture_pixels() {
+  local capture
+  timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null &
+  capture=$!
+  while kill -0 "$capture" 2>/dev/null; do
+    xwininfo -id "$1" >/dev/null 2>&1 || { kill "$capture" 2>/dev/null; break; }
+    sleep 0.05
+  done
+  wait "$capture" || true
 }
 
 # The colour, as dominant_colour tells it, of the pixels on standard input in
@@ -211,6 +226,17 @@ icon_follows_outside_start_and_stop() {
   wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
   wait_until "$1" program_icon_is red || fail "not red within $1 seconds of the stop"
 }
+# The program $1 installed to watch kv-postgresql.service, which runs in a
+# sandboxed systemd of the test's own, on a virtual X server with a tray host.
+watch_running_postgres_in_a_session() {
+  install_program "$1"
+  start_sandbox
+  printf '[service]\nname=kv-postgresql\n' >"$work/program/kestrivane.ini"
+  unit StartUnit kv-postgresql.service
+  wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
+  start_x_server
+  start_tray_host
+}
 postgres_accepts() { /usr/lib/postgresql/15/bin/pg_isready -q -h 127.0.0.1 -p "$pg_port"; }
 postgres_refuses() { ! postgres_accepts; }
 
@@ -235,7 +261,7 @@ click_highlighted_menu_item() {
   local menu width y
   menu=$(tray_menu_of "$1") || fail "no tray menu to click in"
   width=$(width_of "$menu")
-  y=$(timeout 10 import -window "$menu" -depth 8 txt:- | awk -F'[,:() ]+' -v width="$width" '
+  y=$(capture_pixels "$menu" | awk -F'[,:() ]+' -v width="$width" '
       /^[0-9]+,[0-9]+: \(/ { if ($5 - ($3 > $4 ? $3 : $4) > 40) bar[$2]++ }
       END { for (row in bar) if (bar[row] > width / 2) { sum += row; rows++ }
             if (rows) print int(sum / rows) }')
@@ -298,6 +324,18 @@ describe_windows() {
       "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //')"
   done
 }
+
+# A window captioned $1 (a box or dialog) other than the main window and the
+# docked icon of $kestrivane, which bear the program's title too.
+box_named() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$w" != "$(main_window)" ] && [ "$w" != "$(docked_icon_of "$kestrivane")" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
+box_gone() { ! box_named "$1" >/dev/null; }
 
 # Exit from the tray menu of $kestrivane, confirmed with Return (Yes is the
 # default); a program this shell started must end with 0, one that another

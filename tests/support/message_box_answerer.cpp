@@ -22,7 +22,7 @@ void Read(QMessageBox* box, SeenBox* seen) {
 
 }  // namespace
 
-void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton button) {
+void WhenNextBoxShows(std::function<void(QMessageBox*)> handle) {
   // The application owns the watch, so that one still waiting when a test
   // ends goes with it.
   auto* poll = new QTimer(qApp);
@@ -36,11 +36,17 @@ void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton button) {
     }
     poll->stop();
     poll->deleteLater();
+    handle(box);
+  });
+  poll->start(10);
+}
+
+void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton button) {
+  WhenNextBoxShows([=](QMessageBox* box) {
     Read(box, seen);
     if (button == QMessageBox::NoButton)
       QTest::keyClick(box, Qt::Key_Return);
     else
       QTest::mouseClick(box->button(button), Qt::LeftButton);
   });
-  poll->start(10);
 }

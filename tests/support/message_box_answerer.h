@@ -14,6 +14,10 @@ struct SeenBox {
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
+// Runs `handle` with the next modal message box once it shows, from the box's
+// own loop; nothing when no box came within 5 s.
+void WhenNextBoxShows(std::function<void(QMessageBox*)> handle);
+
 // Answers the next modal message box as a person would, once it shows: reads
 // it into `seen`, then clicks `button`, or presses Return when `button` is
 // NoButton. Boxes run loops of their own, so this watches from a timer.
