@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// A backend that learns of changes by itself: the program body watches its
-// descriptor on its own event loop and calls Process when it is readable, so
-// that the backend needs no thread and never waits for an answer.
+// A backend that learns of changes by itself: the main window watches its
+// descriptor on the program's event loop and calls Process when it is
+// readable, so that the backend needs no thread and never waits for an
+// answer.
 class EventSource {
  public:
   virtual ~EventSource() = default;
