@@ -12,9 +12,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +49,16 @@ pid_t StartAgent(int& terminal) {
   return agent;
 }
 
+// The agent turns the terminal's echo off to read the password, and that
+// drops what was typed before: a person types once the prompt waits.
+void WaitUntilEchoIsOff(int terminal) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  termios modes{};
+  while (::tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ECHO) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 // Answers the agent's password prompt once, then reads on until the
 // terminal closes, so that the agent never blocks on its output.
 void AnswerPrompt(int terminal, const std::string& password, std::atomic<bool>& prompted) {
@@ -60,6 +72,7 @@ void AnswerPrompt(int terminal, const std::string& password, std::atomic<bool>& 
       prompted = true;
       // Ctrl-C at the prompt: the agent ends and the request is cancelled.
       const std::string line = password == "--cancel" ? "\x03" : password + "\n";
+      WaitUntilEchoIsOff(terminal);
       (void)!::write(terminal, line.data(), line.size());
     }
   }
