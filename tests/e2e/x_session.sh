@@ -133,19 +133,20 @@ dominant_colour() {
   colour_of_pixels <<<"$pixels"
 }
 
-# The pixels of window $1 in ImageMagick's txt: form. import waits until its
-# time-out for a window that goes while it captures, as the tray icon's first
-# window does when Qt replaces it as it docks: the capture ends once its
-# window has gone.
+# The pixels of window $1 in ImageMagick's txt: form, as the screen shows
+# them where it lies. The capture is of the screen, never of the window
+# itself: import holds the X server while it captures, and hangs, holding
+# it, for a window that goes meanwhile, as the tray icon's first window does
+# when Qt replaces it as it docks.
 capture_pixels() {
-  local capture
-  timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null &
-  capture=$!
-  while kill -0 "$capture" 2>/dev/null; do
-    xwininfo -id "$1" >/dev/null 2>&1 || { kill "$capture" 2>/dev/null; break; }
-    sleep 0.05
-  done
-  wait "$capture" || true
+  local geometry
+  geometry=$(xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF}
+    END {if (w > 0 && h > 0) printf "%dx%d+%d+%d", w, h, x, y}')
+  [ -n "$geometry" ] || return 0
+  timeout -s KILL 10 import -window root -crop "$geometry" miff:- 2>/dev/null |
+    convert miff:- +repage -depth 8 txt:- 2>/dev/null || true
 }
 
 # The colour, as dominant_colour tells it, of the pixels on standard input in
