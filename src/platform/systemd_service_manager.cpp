@@ -40,14 +40,8 @@ bool SystemdServiceManager::Process() {
   return answering || states;
 }
 
-// A unit read for the first time has its question sent at once.
 std::optional<std::uint32_t> SystemdServiceManager::FollowedState(const std::string& name) {
-  const std::string unit = ServiceUnitName(name);
-  UnitRead read = mirror_.Followed(unit);
-  if (read.result == UnitRead::Result::Pending) {
-    connection_.Process();
-    read = mirror_.Followed(unit);
-  }
+  const UnitRead read = mirror_.Followed(ServiceUnitName(name));
   if (!liveness_.Answers()) return 0;
   if (read.result == UnitRead::Result::Pending) return std::nullopt;
   return read.result == UnitRead::Result::State ? StateCode(read.state) : 0;

@@ -2,19 +2,22 @@
 
 namespace platform::sdbus {
 
-Message ManagerCall(sd_bus* bus, const char* method) {
+Message SystemdCall(sd_bus* bus, const std::string& path, const char* interface, const char* method) {
   sd_bus_message* raw = nullptr;
-  if (!bus || sd_bus_message_new_method_call(bus, &raw, kSystemd, kManagerPath, kManagerInterface, method) < 0)
-    return {};
+  if (!bus || sd_bus_message_new_method_call(bus, &raw, kSystemd, path.c_str(), interface, method) < 0) return {};
   return Message(raw);
+}
+
+Message ManagerCall(sd_bus* bus, const char* method) {
+  return SystemdCall(bus, kManagerPath, kManagerInterface, method);
 }
 
 Message PropertiesCall(sd_bus* bus, const std::string& path, const char* method, const char* interface,
                        const char* name) {
-  sd_bus_message* raw = nullptr;
-  if (!bus || sd_bus_message_new_method_call(bus, &raw, kSystemd, path.c_str(), kProperties, method) < 0) return {};
-  Message call(raw);
-  const int r = name ? sd_bus_message_append(raw, "ss", interface, name) : sd_bus_message_append(raw, "s", interface);
+  Message call = SystemdCall(bus, path, kProperties, method);
+  if (!call) return call;
+  const int r = name ? sd_bus_message_append(call.get(), "ss", interface, name)
+                     : sd_bus_message_append(call.get(), "s", interface);
   return r < 0 ? Message() : std::move(call);
 }
 

@@ -51,8 +51,10 @@ using EventSource = std::unique_ptr<sd_event_source, EventSourceUnref>;
 // null when none came in time.
 using Asker = std::function<Message(const Message& call)>;
 
-// A call of `method` on systemd's manager object, ready for its arguments;
-// null when it cannot be made.
+// A call of `method` of `interface` on systemd's object `path`, ready for
+// its arguments; null when it cannot be made.
+Message SystemdCall(sd_bus* bus, const std::string& path, const char* interface, const char* method);
+// The same on systemd's manager object.
 Message ManagerCall(sd_bus* bus, const char* method);
 // A call of `method` (Get, GetAll) on the properties of systemd's object
 // `path`, its interface (and name) appended.

@@ -27,12 +27,8 @@ void SystemdLiveness::Heard(sd_bus_message* reply) {
 void SystemdLiveness::Unanswered() {
   Set(State::Hangs);
   if (ping_) return;
-  sd_bus_message* raw = nullptr;
-  if (!connection_.Bus() || sd_bus_message_new_method_call(connection_.Bus(), &raw, sdbus::kSystemd,
-                                                           sdbus::kManagerPath, "org.freedesktop.DBus.Peer",
-                                                           "Ping") < 0)
-    return;
-  ping_ = connection_.Send(sdbus::Message(raw), OnPong, this);
+  ping_ = connection_.Send(
+      sdbus::SystemdCall(connection_.Bus(), sdbus::kManagerPath, "org.freedesktop.DBus.Peer", "Ping"), OnPong, this);
 }
 
 int SystemdLiveness::OnPong(sd_bus_message* reply, void* self, sd_bus_error*) {

@@ -15,23 +15,22 @@ bool SameState(const UnitState& a, const UnitState& b) {
   return a.load == b.load && a.active == b.active && a.freezer == b.freezer;
 }
 
-std::string* PropertyTarget(const char* name, UnitState& state, std::string& id) {
+std::string* PropertyTarget(const char* name, UnitState& state) {
   if (std::strcmp(name, "LoadState") == 0) return &state.load;
   if (std::strcmp(name, "ActiveState") == 0) return &state.active;
   if (std::strcmp(name, "FreezerState") == 0) return &state.freezer;
-  if (std::strcmp(name, "Id") == 0) return &id;
   return nullptr;
 }
 
-// Reads an a{sv} of unit properties into `state` and `id`; the ones it does
-// not hold keep their values.
-int ReadProperties(sd_bus_message* m, UnitState& state, std::string& id) {
+// Reads an a{sv} of unit properties into `state`; the ones it does not
+// hold keep their values.
+int ReadProperties(sd_bus_message* m, UnitState& state) {
   int r = sd_bus_message_enter_container(m, 'a', "{sv}");
   if (r < 0) return r;
   while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
     const char* name = nullptr;
     if ((r = sd_bus_message_read(m, "s", &name)) < 0) return r;
-    if (std::string* target = PropertyTarget(name, state, id)) {
+    if (std::string* target = PropertyTarget(name, state)) {
       const char* value = nullptr;
       if ((r = sd_bus_message_read(m, "v", "s", &value)) < 0) return r;
       *target = value;
@@ -48,9 +47,8 @@ bool InvalidatesOurs(sd_bus_message* m) {
   std::vector<std::string> names;
   if (!ReadStrings(m, names)) return false;
   UnitState probe;
-  std::string id;
   return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& name) { return PropertyTarget(name.c_str(), probe, id) != nullptr; });
+                     [&](const std::string& name) { return PropertyTarget(name.c_str(), probe) != nullptr; });
 }
 
 }  // namespace
@@ -62,9 +60,12 @@ UnitMirror::Entry::Entry(UnitMirror& owner, std::string name)
 
 UnitMirror::~UnitMirror() = default;
 
+// A unit followed from this read on has its question sent now: the call may
+// wait in the bus's queue until a pass of the loop.
 UnitRead UnitMirror::Followed(const std::string& unit) {
   bool fresh = false;
   Entry& entry = Follow(unit, fresh);
+  if (fresh) connection_.Process();
   if (!entry.known || entry.call) return {};
   if (entry.refused) return {UnitRead::Result::NoSuchUnit, {}};
   return {UnitRead::Result::State, entry.state};
@@ -163,7 +164,7 @@ int UnitMirror::OnProperties(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto& entry = *static_cast<Entry*>(data);
   if (IsError(reply, entry)) return 0;
   UnitState state;
-  if (ReadProperties(reply, state, entry.id) < 0) return 0;
+  if (ReadProperties(reply, state) < 0) return 0;
   entry.mirror.Answered(entry, state, false, true);
   return 0;
 }
@@ -173,7 +174,7 @@ int UnitMirror::OnPropertiesChanged(sd_bus_message* signal, void* data, sd_bus_e
   const char* interface = nullptr;
   if (sd_bus_message_read(signal, "s", &interface) < 0 || std::strcmp(interface, kUnitInterface) != 0) return 0;
   UnitState state = entry.state;
-  if (ReadProperties(signal, state, entry.id) < 0) return 0;
+  if (ReadProperties(signal, state) < 0) return 0;
   entry.loadedByUs = false;  // someone else changed it, so its next unload is not ours
   if (InvalidatesOurs(signal))
     entry.mirror.Refresh(entry);

@@ -78,7 +78,7 @@ class UnitMirror {
   struct Entry {
     Entry(UnitMirror& owner, std::string name);
     UnitMirror& mirror;
-    std::string unit, path, id;
+    std::string unit, path;
     UnitState state;
     bool known = false;       // systemd has answered since following began
     bool refused = false;     // systemd has said that no unit can have this name
