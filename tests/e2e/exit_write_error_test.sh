@@ -16,7 +16,7 @@ mkdir -p "$placement_folder"
 start unshare --mount --propagation private sh -c \
   'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$placement_folder" "$program"
 kestrivane=$last_pid
-wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
 dismiss_balloon "$kestrivane"
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 wait_until 5 icon_is green || fail "not green for the running unit, but $(icon_colour_of "$kestrivane")"

@@ -14,7 +14,7 @@ start_tray_host
 
 start "$program"
 kestrivane=$last_pid
-wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 
 echo "the icon follows the unit, changed from outside"

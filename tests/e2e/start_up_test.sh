@@ -25,7 +25,7 @@ wait "$early" || true
 # A start with the tray host running.
 start "$program"
 first=$last_pid
-wait_until 10 has_docked_icon "$first" || fail "no tray icon"
+wait_until 10 has_docked_icon "$first" || fail "no tray icon: $(x_session_report)"
 ! tray_menu_open "$first" || fail "a tray menu is seen where none is open"
 # Blue until the first tick, a second after start, reads a state; a docked
 # icon may take a moment to be drawn.

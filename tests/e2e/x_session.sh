@@ -35,17 +35,33 @@ wait_until() {
   done
 }
 
-# A virtual X server of the test's own, on the first free display.
+# A virtual X server of the test's own, on the first free display, ready
+# once it has answered a client. -noreset: the server never starts afresh
+# when its last client leaves, which would drop a client that connects meanwhile.
 start_x_server() {
-  start Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display"
-  wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
+  start Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log"
+  xvfb_pid=$last_pid
+  wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  wait_until 10 x_server_answers || fail "Xvfb on $DISPLAY does not answer: $(x_session_report)"
+}
+x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
+
+# What the X session is like, for a failure's report.
+x_session_report() {
+  local pid
+  for pid in "${xvfb_pid:-}" "${tray_pid:-}"; do
+    [ -n "$pid" ] || continue
+    kill -0 "$pid" 2>/dev/null && echo "$(ps -o comm= -p "$pid") $pid runs" || echo "process $pid ended"
+  done
+  x_server_answers && echo "$DISPLAY answers" || echo "$DISPLAY does not answer"
+  cat "$work/xvfb.log" "$work/tray.log" 2>/dev/null
 }
 
 # Options given go after trayer's usual ones, so that they win.
 start_tray_host() {
-  start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true "$@"
+  start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true "$@" 2>"$work/tray.log"
   tray_pid=$last_pid
 }
 
@@ -294,7 +310,7 @@ start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
 start_program() {
   start "$program"
   kestrivane=$last_pid
-  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon"
+  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
   dismiss_balloon "$kestrivane"
 }
 
