@@ -215,8 +215,11 @@ void T_frm_main::ShowState(const char* suffix, int picture) {
   shownName_ = ServiceName;
 }
 
+// A state that could not be read is no stopped service: it says so, as the
+// status bar does.
 void T_frm_main::ShowStateMessage(ServiceState state) {
-  ShowMessage(QString::fromStdString(ServiceName) + (state == SERVICE_RUNNING ? " - Running" : " - NOT Running"));
+  const char* suffix = state == SERVICE_RUNNING ? " - Running" : state == STATE_ERROR ? " - Error" : " - NOT Running";
+  ShowMessage(QString::fromStdString(ServiceName) + suffix);
 }
 
 void T_frm_main::_a_startExecute() {

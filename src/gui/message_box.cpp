@@ -1,7 +1,10 @@
 #include "gui/message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "gui/application_title.h"
@@ -45,8 +48,17 @@ int CaptionRoom(const QWidget& box) {
   return QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 8 * box.fontMetrics().height();
 }
 
+// What Ctrl+C copies of a box, laid out as a Windows message box copies
+// itself: caption, text and buttons between rules.
+QString CopiedText(const QMessageBox& box) {
+  const QString rule = QString(27, '-') + '\n';
+  QStringList buttons;
+  for (const QAbstractButton* button : box.buttons()) buttons << button->text().remove('&');
+  return rule + box.windowTitle() + '\n' + rule + box.text() + '\n' + rule + buttons.join("   ") + '\n' + rule;
+}
+
 // A box wide enough for its caption, that can open in the middle of the
-// screen rather than over its owner.
+// screen rather than over its owner, and whose text Ctrl+C copies.
 class Box : public QMessageBox {
  public:
   Box(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* owner, bool centreOnScreen)
@@ -61,6 +73,11 @@ class Box : public QMessageBox {
     }
     QMessageBox::showEvent(event);
     if (centreOnScreen_) CentreOnScreen(this);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->matches(QKeySequence::Copy)) return QMessageBox::keyPressEvent(event);
+    QApplication::clipboard()->setText(CopiedText(*this));
   }
 
  private:

@@ -29,9 +29,12 @@ inline constexpr std::uint32_t kStateInactive = 2;            // SERVICE_INACTIV
 inline constexpr std::uint32_t kStateAll = 3;                 // SERVICE_STATE_ALL
 }  // namespace scm
 
-// A service's status; only the current state (1 to 7) is used.
+// A service's status: its current state (1 to 7), and whether it stopped
+// for good, so that a start it was asked for has ended: it stopped with an
+// exit code (Windows), or no job is left for it (systemd).
 struct ServiceStatus {
   std::uint32_t currentState = 0;
+  bool stoppedForGood = false;
 };
 
 class ServiceManager {
@@ -54,14 +57,11 @@ class ServiceManager {
   // limit, in the manager's order.
   virtual std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                              std::size_t budgetBytes) = 0;
-  // Why the last Start or Control on `service` was not accepted, where the
-  // manager tells more than that: `Denied` for want of rights, where a
-  // manager checks them only then (after asking the user for a password),
-  // which is reported as a service that could not be opened for the
-  // request; `Unanswered` when no answer came in time, so that whether the
-  // manager acts on it is not known, and the state is read again.
-  enum class Refusal { Refused, Denied, Unanswered };
-  virtual Refusal WhyRefused(Handle /*service*/) const { return Refusal::Refused; }
+  // Whether the last Start or Control on `service` was refused for want of
+  // rights, where a manager checks them only then (after asking the user for
+  // a password): that is reported as a service that could not be opened for
+  // the request.
+  virtual bool RequestDenied(Handle /*service*/) const { return false; }
   virtual void Close(Handle handle) = 0;
 
   // What the program body watches for this manager, or null when it learns

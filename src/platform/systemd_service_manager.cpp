@@ -108,6 +108,7 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   const std::uint32_t code = state ? StateCode(*state) : 0;
   if (code == 0) return false;
   status.currentState = code;
+  status.stoppedForGood = code == kStoppedCode && !state->jobPending;
   return true;
 }
 
@@ -125,26 +126,15 @@ bool SystemdServiceManager::Request(Handle service, const char* method) {
   const sdbus::Asker ask = [this, interactive = unit->interactive](const sdbus::Message& call) {
     return interactive ? connection_.Call(call, kAuthenticationTimeoutUs).message : AskSystemd(call);
   };
-  switch (RequestJob(connection_.Bus(), ask, method, unit->name, unit->interactive)) {
-    case JobRequest::Queued:
-      return true;
-    case JobRequest::Denied:
-      refusals_[service] = Refusal::Denied;
-      return false;
-    case JobRequest::Unanswered:
-      refusals_[service] = Refusal::Unanswered;
-      return false;
-    case JobRequest::Failed:
-      break;
-  }
-  refusals_[service] = Refusal::Refused;
-  return false;
+  const JobRequest request = RequestJob(connection_.Bus(), ask, method, unit->name, unit->interactive);
+  if (request == JobRequest::Denied)
+    denied_.insert(service);
+  else
+    denied_.erase(service);
+  return request == JobRequest::Queued;
 }
 
-ServiceManager::Refusal SystemdServiceManager::WhyRefused(Handle service) const {
-  const auto it = refusals_.find(service);
-  return it == refusals_.end() ? Refusal::Refused : it->second;
-}
+bool SystemdServiceManager::RequestDenied(Handle service) const { return denied_.contains(service); }
 
 // systemd lists every match: the byte budget is a limit of other managers.
 std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
@@ -158,7 +148,7 @@ std::vector<std::string> SystemdServiceManager::Enumerate(Handle manager, std::u
 }
 
 void SystemdServiceManager::Close(Handle handle) {
-  refusals_.erase(handle);
+  denied_.erase(handle);
   if (units_.erase(handle) == 0) managers_.erase(handle);
 }
 

@@ -45,7 +45,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   bool Control(Handle service, std::uint32_t control, ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
-  Refusal WhyRefused(Handle service) const override;
+  bool RequestDenied(Handle service) const override;
   void Close(Handle handle) override;
   EventSource* Events() override;
 
@@ -82,7 +82,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   UnitMirror mirror_{connection_, liveness_};
   std::set<Handle> managers_;
   std::map<Handle, Unit> units_;
-  std::map<Handle, Refusal> refusals_;
+  std::set<Handle> denied_;
   Handle next_ = 1;
 };
 

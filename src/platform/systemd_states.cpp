@@ -12,7 +12,7 @@ std::uint32_t SystemdStateCode(const std::string& active, const std::string& fre
   if (freezer == "thawing") return 5;                                      // continue pending
   if (SystemdUnitRuns(active)) return 4;
   // A unit in maintenance has its resources cleaned while it does not run.
-  if (active == "inactive" || active == "failed" || active == "maintenance") return 1;
+  if (active == "inactive" || active == "failed" || active == "maintenance") return kStoppedCode;
   if (active == "activating") return 2;
   if (active == "deactivating") return 3;
   return 0;

@@ -27,6 +27,8 @@ bool WindowsServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   SERVICE_STATUS record{};
   if (!QueryServiceStatus(Sc(service), &record)) return false;
   status.currentState = record.dwCurrentState;
+  // The manager resets the exit code when it starts the service.
+  status.stoppedForGood = record.dwCurrentState == SERVICE_STOPPED && record.dwWin32ExitCode != NO_ERROR;
   return true;
 }
 

@@ -13,23 +13,28 @@ ServiceState FromCode(std::uint32_t code) {
   return code < SERVICE_STOPPED || code > SERVICE_PAUSED ? STATE_ERROR : static_cast<ServiceState>(code);
 }
 
-ServiceState ReadState(platform::ServiceManager& manager, const std::string& name) {
+StateRead ReadState(platform::ServiceManager& manager, const std::string& name) {
   // Start and stop read the state first, so nothing reaches the manager.
-  if (!IsPossibleServiceName(name)) return STATE_ERROR;
+  if (!IsPossibleServiceName(name)) return {};
   const ScopedHandle managerHandle(manager, manager.OpenManager("", scm::kManagerConnect));
-  if (!managerHandle) return STATE_ERROR;
+  if (!managerHandle) return {};
   const ScopedHandle service(manager, manager.OpenService(managerHandle.get(), name, scm::kServiceQueryStatus));
-  if (!service) return STATE_ERROR;
+  if (!service) return {};
   platform::ServiceStatus status;
-  if (!manager.QueryStatus(service.get(), status)) return STATE_ERROR;
-  return FromCode(status.currentState);
+  if (!manager.QueryStatus(service.get(), status)) return {};
+  const ServiceState state = FromCode(status.currentState);
+  return {state, state == SERVICE_STOPPED && status.stoppedForGood};
 }
 
 }  // namespace
 
 // A read that raises is a read that failed.
+StateRead ReadServiceState(platform::ServiceManager& manager, const std::string& name) {
+  return OrElse([&] { return ReadState(manager, name); }, StateRead{});
+}
+
 ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name) {
-  return OrElse([&] { return ReadState(manager, name); }, STATE_ERROR);
+  return ReadServiceState(manager, name).state;
 }
 
 std::optional<ServiceState> FollowedServiceState(platform::ServiceManager& manager, const std::string& name) {

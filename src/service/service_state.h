@@ -24,6 +24,14 @@ inline constexpr ServiceState STATE_ERROR = 8;
 // its own handles; every failure gives STATE_ERROR. Never raises.
 ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name);
 
+// A read as GetServiceState makes it, with whether the service stopped for
+// good (platform::ServiceStatus): what the wait after a start needs.
+struct StateRead {
+  ServiceState state = STATE_ERROR;
+  bool stoppedForGood = false;
+};
+StateRead ReadServiceState(platform::ServiceManager& manager, const std::string& name);
+
 // The state as the status monitor shows it, at once: from what a backend
 // that follows states by itself (platform::EventSource) has learnt, and
 // none while it has learnt nothing yet, so that the display keeps what it

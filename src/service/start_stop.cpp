@@ -27,32 +27,27 @@ bool RequestStop(ServiceManager& manager, ServiceManager::Handle service) {
 constexpr Change kStart{SERVICE_STOPPED, scm::kManagerConnect, scm::kServiceStart, RequestStart, SERVICE_RUNNING};
 constexpr Change kStop{SERVICE_RUNNING, scm::kManagerAllAccess, scm::kGenericExecute, RequestStop, SERVICE_STOPPED};
 
-// Every read comes after a pause; the wait ends at the target or after the
-// last read, whatever that gave.
+// Every read comes after a pause; the wait ends at the target, at a
+// service that stopped for good (a start that failed: nothing more is on
+// its way), or after the last read, whatever that gave.
 ServiceState WaitFor(ServiceManager& manager, Waiting& waiting, const std::string& name, ServiceState target) {
-  ServiceState state = STATE_ERROR;
-  for (int read = 0; read < POLL_ATTEMPTS; ++read) {
+  StateRead read;
+  for (int attempt = 0; attempt < POLL_ATTEMPTS; ++attempt) {
     waiting.Sleep(POLL_INTERVAL_MS);
-    state = GetServiceState(manager, name);
-    if (state == target) break;
+    read = ReadServiceState(manager, name);
+    if (read.state == target || read.stoppedForGood) break;
   }
-  return state;
+  return read.state;
 }
 
 // A request refused for want of rights reads as a service that could not
-// be opened for it; one that no answer came for may have been carried out,
-// so the state is what a read gives now.
+// be opened for it. Any other refusal or failure says nothing of the
+// service, which may even have been acted on (an answer that never came):
+// the result is what a read gives now, never a success taken for granted.
 ServiceState RefusedRequestResult(ServiceManager& manager, ServiceManager::Handle service, const std::string& name,
                                   const Change& change) {
-  switch (OrElse([&] { return manager.WhyRefused(service); }, ServiceManager::Refusal::Refused)) {
-    case ServiceManager::Refusal::Denied:
-      return change.actsOn;
-    case ServiceManager::Refusal::Unanswered:
-      return GetServiceState(manager, name);
-    case ServiceManager::Refusal::Refused:
-      break;
-  }
-  return STATE_ERROR;
+  if (OrElse([&] { return manager.RequestDenied(service); }, false)) return change.actsOn;
+  return GetServiceState(manager, name);
 }
 
 // The handles opened for the request stay open during the wait. An open

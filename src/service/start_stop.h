@@ -20,14 +20,14 @@ class Waiting {
   virtual void SetCursor(Cursor cursor) = 0;
 };
 
-// Starts a stopped service and waits until it runs, at most POLL_ATTEMPTS
-// reads; returns the state it leaves the service in. Never raises: what the
-// manager raises counts as the failure of the step that raised it. A service that is not
-// stopped is left alone and its state returned at once. When the manager or
-// the service cannot be opened for starting, or the manager refuses the
-// request for want of rights, the result is SERVICE_STOPPED; a request that
-// the manager left unanswered gives the state read after it, and any other
-// refused request STATE_ERROR.
+// Starts a stopped service and waits until it runs, or has stopped for good
+// (its start failed), at most POLL_ATTEMPTS reads; returns the state it
+// leaves the service in. Never raises: what the manager raises counts as the
+// failure of the step that raised it. A service that is not stopped is left
+// alone and its state returned at once. When the manager or the service
+// cannot be opened for starting, or the manager refuses the request for want
+// of rights, the result is SERVICE_STOPPED; any other refused or failed
+// request gives the state read after it.
 ServiceState StartServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name);
 
 // The same for stopping a running service: SERVICE_RUNNING when it cannot

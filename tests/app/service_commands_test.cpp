@@ -57,6 +57,7 @@ constexpr auto kStop = Command::Stop;
 constexpr auto kInfo = Command::Info;
 constexpr char kRunning[] = " - Running";
 constexpr char kNotRunning[] = " - NOT Running";
+constexpr char kError[] = " - Error";
 
 INSTANTIATE_TEST_SUITE_P(
     Start, ServiceCommandTest,
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"start refused", kStart, {1}, "Start", kNotRunning},
                     CommandCase{"pending", kStart, {2}, "", kNotRunning},
                     CommandCase{"paused", kStart, {7}, "", kNotRunning},
-                    CommandCase{"unreadable", kStart, {kFails}, "", kNotRunning}),
+                    CommandCase{"unreadable", kStart, {kFails}, "", kError}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 kRunning},
                     CommandCase{"no right to stop", kStop, {4}, "OpenManager", kRunning},
                     CommandCase{"service cannot be opened", kStop, {4}, "OpenService", kRunning},
-                    CommandCase{"control refused", kStop, {4}, "Control", kNotRunning},
+                    CommandCase{"control refused", kStop, {4}, "Control", kRunning},
                     CommandCase{"pending", kStop, {3}, "", kNotRunning},
-                    CommandCase{"unreadable", kStop, {kFails}, "", kNotRunning}),
+                    CommandCase{"unreadable", kStop, {kFails}, "", kError}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,18 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"continue pending", kInfo, {5}, "", kNotRunning},
                     CommandCase{"pause pending", kInfo, {6}, "", kNotRunning},
                     CommandCase{"paused", kInfo, {7}, "", kNotRunning},
-                    CommandCase{"unreadable", kInfo, {kFails}, "", kNotRunning}),
+                    CommandCase{"unreadable", kInfo, {kFails}, "", kError}),
     CaseName());
 
 class CommandsTest : public ServiceCommandTest {};
 
-TEST_F(CommandsTest, NotSetNameReportsNotRunning) {
+// "N/A" is no service's name: its state cannot be read.
+TEST_F(CommandsTest, NotSetNameReportsAnError) {
   ServiceName = "N/A";
   for (QAction* action : {window->_a_start, window->_a_stop, window->_a_info}) {
     SeenBox seen;
     AnswerNextBox(&seen);  // Return, as a person closes it
     action->trigger();
-    EXPECT_EQ(seen.text, "N/A - NOT Running") << action->text().toStdString();
+    EXPECT_EQ(seen.text, "N/A - Error") << action->text().toStdString();
   }
 }
 

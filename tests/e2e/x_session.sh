@@ -351,6 +351,20 @@ box_named() {
   done
   return 1
 }
+# The text of message box $1: Ctrl+C in a box copies its caption, text and
+# buttons, as a person copies them, and the text is the line after the
+# second rule. The copy is there once the clipboard's time stamp changed.
+clipboard() { timeout 5 xclip -o -selection clipboard "$@" 2>/dev/null || true; }
+clipboard_changed_since() { [ "$(clipboard -t TIMESTAMP)" != "$1" ]; }
+box_text() {
+  local before
+  before=$(clipboard -t TIMESTAMP)
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key ctrl+c
+  wait_until 5 clipboard_changed_since "$before" || fail "Ctrl+C copied nothing from the box"
+  clipboard | tr -d '\r' | awk '/^-+$/ {rules++; next} rules == 2 {print; exit}'
+}
+
 wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
 box_gone() { ! box_named "$1" >/dev/null; }
 

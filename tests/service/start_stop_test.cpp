@@ -24,7 +24,7 @@ struct PathCase {
   const char* what;
   Operation op;
   States reads;
-  const char* refused;  // the call refused, or ""; with "!" refused for want of rights, with "?" unanswered
+  const char* refused;  // the call refused, or ""; with "!" refused for want of rights
   ServiceState result;
   int sleeps;
   bool requestSent;  // whether the request reached the manager, refused or not
@@ -38,19 +38,18 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
   std::string refused = c.refused;
-  using Refusal = platform::ServiceManager::Refusal;
-  if (refused.ends_with("!")) manager.refusal = Refusal::Denied;
-  if (refused.ends_with("?")) manager.refusal = Refusal::Unanswered;
-  if (manager.refusal != Refusal::Refused) refused.pop_back();
+  manager.denied = refused.ends_with("!");
+  if (manager.denied) refused.pop_back();
   manager.RefuseForTheRequest(refused);
   FakeWaiting waiting(manager);
   waiting.cursor = Cursor::HourGlass;  // whatever it was before, it ends at the default
 
   EXPECT_EQ(RunOperation(c.op, manager, waiting), c.result);
   EXPECT_EQ(waiting.sleeps, c.sleeps);
-  const int readAfterward = manager.refusal == Refusal::Unanswered ? 1 : 0;
+  const bool requestRefused = refused == "Start" || refused == "Control";
+  const int readAfterward = requestRefused && !manager.denied ? 1 : 0;
   EXPECT_EQ(manager.CountOf("QueryStatus"), 1 + c.sleeps + readAfterward)
-      << "one read first, then one after each sleep, or one after an unanswered request";
+      << "one read first, then one after each sleep, or one after a refused request";
   EXPECT_EQ(manager.CountOf(c.op == Operation::Start ? "Start" : "Control"), c.requestSent ? 1 : 0);
   EXPECT_EQ(manager.CountOf(c.op == Operation::Start ? "Control" : "Start"), 0);
   EXPECT_EQ(manager.OpenHandles(), 0u);
@@ -67,6 +66,7 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
 constexpr auto kStart = Operation::Start;
 constexpr auto kStop = Operation::Stop;
 const States kTenPending(11, SERVICE_START_PENDING);
+constexpr std::uint32_t kFailed = FakeServiceManager::kStoppedForGood;
 
 INSTANTIATE_TEST_SUITE_P(
     Start, ResultsOnEveryPath,
@@ -77,10 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"paused", kStart, {7}, "", 7, 0, false},
         PathCase{"manager refused", kStart, {1}, "OpenManager", 1, 0, false},
         PathCase{"service refused", kStart, {1}, "OpenService", 1, 0, false},
-        PathCase{"request refused", kStart, {1}, "Start", 8, 0, true},
+        PathCase{"request refused, stopped after it", kStart, {1, 1}, "Start", 1, 0, true},
+        PathCase{"request refused, running after it", kStart, {1, 4}, "Start", 4, 0, true},
+        PathCase{"request refused, unreadable after it", kStart, {1, 0}, "Start", 8, 0, true},
         PathCase{"request denied for want of rights", kStart, {1}, "Start!", 1, 0, true},
-        PathCase{"request unanswered, running after it", kStart, {1, 4}, "Start?", 4, 0, true},
-        PathCase{"request unanswered, unreadable after it", kStart, {1, 0}, "Start?", 8, 0, true},
+        PathCase{"failed at the first read", kStart, {1, kFailed}, "", 1, 1, true},
+        PathCase{"failed at the third read", kStart, {1, 2, 2, kFailed}, "", 1, 3, true},
+        PathCase{"stopped, not for good, waits on", kStart, {1, 1}, "", 1, 10, true},
         PathCase{"running at the first read", kStart, {1, 4}, "", 4, 1, true},
         PathCase{"running at the second read", kStart, {1, 2, 4}, "", 4, 2, true},
         PathCase{"running at the tenth read", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4}, "", 4, 10, true},
@@ -98,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"state unreadable", kStop, {FakeServiceManager::kQueryFails}, "", 8, 0, false},
         PathCase{"manager refused all access", kStop, {4}, "OpenManager", 4, 0, false},
         PathCase{"service refused", kStop, {4}, "OpenService", 4, 0, false},
-        PathCase{"control refused", kStop, {4}, "Control", 8, 0, true},
+        PathCase{"control refused, still running", kStop, {4, 4}, "Control", 4, 0, true},
+        PathCase{"control refused, stopped after it", kStop, {4, 1}, "Control", 1, 0, true},
+        PathCase{"control refused, unreadable after it", kStop, {4, 0}, "Control", 8, 0, true},
         PathCase{"control denied for want of rights", kStop, {4}, "Control!", 4, 0, true},
-        PathCase{"control unanswered, stopped after it", kStop, {4, 1}, "Control?", 1, 0, true},
-        PathCase{"control unanswered, running after it", kStop, {4, 4}, "Control?", 4, 0, true},
+        PathCase{"stopped for good at the first read", kStop, {4, kFailed}, "", 1, 1, true},
         PathCase{"stopped at the first read", kStop, {4, 1}, "", 1, 1, true},
         PathCase{"stopped at the seventh read", kStop, {4, 3, 3, 3, 3, 3, 3, 1}, "", 1, 7, true},
         PathCase{"still stopping", kStop, {4, 3}, "", 3, 10, true},

@@ -74,6 +74,8 @@ bool FakeServiceManager::QueryStatus(Handle service, platform::ServiceStatus& st
     if (serviceName != name || s.states.empty()) continue;
     status.currentState = s.states.front();
     if (s.states.size() > 1) s.states.pop_front();
+    status.stoppedForGood = status.currentState == kStoppedForGood;
+    if (status.stoppedForGood) status.currentState = SERVICE_STOPPED;
     return status.currentState != kQueryFails;
   }
   return false;

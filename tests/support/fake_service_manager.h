@@ -19,6 +19,8 @@ class FakeServiceManager : public platform::ServiceManager {
  public:
   // A scripted state that makes the status query itself fail.
   static constexpr std::uint32_t kQueryFails = 0;
+  // A scripted state: stopped for good (a start that failed).
+  static constexpr std::uint32_t kStoppedForGood = 101;
 
   struct Call {
     std::string what;  // "OpenManager", "OpenService", "QueryStatus", "Start", "Control", "Enumerate",
@@ -46,8 +48,8 @@ class FakeServiceManager : public platform::ServiceManager {
   // for nothing) where start or stop makes it for its request, never where a
   // state read does: the request's manager open is the second one.
   void RefuseForTheRequest(const std::string& what);
-  // Why a refused Start or Control was refused.
-  Refusal refusal = Refusal::Refused;
+  // Whether a refused Start or Control was refused for want of rights.
+  bool denied = false;
   // Calls for which this gives true raise std::out_of_range (as a failed
   // read of /proc would), after they are recorded; the waiting's sleeps too.
   std::function<bool(const Call&)> raise = [](const Call&) { return false; };
@@ -70,7 +72,7 @@ class FakeServiceManager : public platform::ServiceManager {
   bool Control(Handle service, std::uint32_t control, platform::ServiceStatus& status) override;
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
-  Refusal WhyRefused(Handle) const override { return lastRequestRefused_ ? refusal : Refusal::Refused; }
+  bool RequestDenied(Handle) const override { return lastRequestRefused_ && denied; }
   void Close(Handle handle) override;
 
  private:

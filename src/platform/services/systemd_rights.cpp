@@ -49,7 +49,7 @@ JobRequest RequestJob(sd_bus* bus, const Asker& ask, const char* method, const s
       sd_bus_message_set_allow_interactive_authorization(call.get(), interactive) < 0)
     return JobRequest::Failed;
   const Message reply = ask(call);
-  if (!reply) return JobRequest::Unanswered;
+  if (!reply) return JobRequest::Failed;
   const sd_bus_error* error = ErrorOf(reply.get());
   if (!error) return JobRequest::Queued;
   return IsDenial(error) ? JobRequest::Denied : JobRequest::Failed;

@@ -25,8 +25,7 @@ UnitRights RightsToManageUnits(sd_bus* bus, const sdbus::Asker& ask);
 enum class JobRequest {
   Queued,
   Denied,  // refused for want of rights: polkit said no, or the password prompt was cancelled or failed
-  Failed,
-  Unanswered,  // no answer came in time: whether systemd acts on it is not known
+  Failed,  // refused for another reason, or no answer came in time
 };
 
 // How long an interactive request waits for the user to answer the

@@ -11,6 +11,7 @@ namespace {
 
 using namespace sdbus;
 
+// What the display shows: a job alone changes nothing of it.
 bool SameState(const UnitState& a, const UnitState& b) {
   return a.load == b.load && a.active == b.active && a.freezer == b.freezer;
 }
@@ -22,6 +23,15 @@ std::string* PropertyTarget(const char* name, UnitState& state) {
   return nullptr;
 }
 
+// Job is a (uo): the job's id, 0 for none, and its object.
+int ReadJob(sd_bus_message* m, bool& pending) {
+  std::uint32_t id = 0;
+  const char* path = nullptr;
+  const int r = sd_bus_message_read(m, "v", "(uo)", &id, &path);
+  if (r >= 0) pending = id != 0;
+  return r;
+}
+
 // Reads an a{sv} of unit properties into `state`; the ones it does not
 // hold keep their values.
 int ReadProperties(sd_bus_message* m, UnitState& state) {
@@ -30,7 +40,9 @@ int ReadProperties(sd_bus_message* m, UnitState& state) {
   while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
     const char* name = nullptr;
     if ((r = sd_bus_message_read(m, "s", &name)) < 0) return r;
-    if (std::string* target = PropertyTarget(name, state)) {
+    if (std::strcmp(name, "Job") == 0) {
+      if ((r = ReadJob(m, state.jobPending)) < 0) return r;
+    } else if (std::string* target = PropertyTarget(name, state)) {
       const char* value = nullptr;
       if ((r = sd_bus_message_read(m, "v", "s", &value)) < 0) return r;
       *target = value;

@@ -17,6 +17,7 @@ struct UnitState {
   std::string load;     // LoadState: "loaded", "not-found", "masked", ...
   std::string active;   // ActiveState
   std::string freezer;  // FreezerState
+  bool jobPending = false;  // Job: a job of systemd's is queued or running for the unit
 };
 
 // What a read of a unit gives.
