@@ -15,3 +15,5 @@ void BusyWaiting::SetCursor(Cursor cursor) {
   }
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
+
+void HandleEventsWhileAPersonAnswers() { QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); }

@@ -10,3 +10,9 @@ class BusyWaiting : public Waiting {
   // The default cursor drops every override, whatever was set before.
   void SetCursor(Cursor cursor) override;
 };
+
+// What the program does while a request waits for the person at the
+// desktop's password prompt: it handles its windows, the tray and its timer,
+// so that it keeps answering, but not the service manager's descriptor,
+// whose handling is in the middle of the wait.
+void HandleEventsWhileAPersonAnswers();

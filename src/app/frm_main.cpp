@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
+#include "app/busy_waiting.h"
 #include "app/start_at_login.h"
 #include "app/tray_double_click.h"
 #include "dialogs/frm_about.h"
@@ -72,13 +73,14 @@ T_frm_main::~T_frm_main() {
 
 void T_frm_main::ConnectHandlers() {
   connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::TimerTicked));
-  connect(_a_start, &QAction::triggered, this, Guarded(&T_frm_main::_a_startExecute));
-  connect(_a_stop, &QAction::triggered, this, Guarded(&T_frm_main::_a_stopExecute));
-  connect(_a_info, &QAction::triggered, this, Guarded(&T_frm_main::_a_infoExecute));
-  connect(_a_admin, &QAction::triggered, this, Guarded(&T_frm_main::_a_adminExecute));
-  connect(_a_options, &QAction::triggered, this, Guarded(&T_frm_main::_a_optionsExecute));
-  connect(_a_about, &QAction::triggered, this, Guarded(&T_frm_main::_a_aboutExecute));
-  connect(_a_exit, &QAction::triggered, this, Guarded(&T_frm_main::_a_exitExecute));
+  connect(_a_start, &QAction::triggered, this, Command(&T_frm_main::_a_startExecute));
+  connect(_a_stop, &QAction::triggered, this, Command(&T_frm_main::_a_stopExecute));
+  connect(_a_info, &QAction::triggered, this, Command(&T_frm_main::_a_infoExecute));
+  connect(_a_admin, &QAction::triggered, this, Command(&T_frm_main::_a_adminExecute));
+  connect(_a_options, &QAction::triggered, this, Command(&T_frm_main::_a_optionsExecute));
+  connect(_a_about, &QAction::triggered, this, Command(&T_frm_main::_a_aboutExecute));
+  connect(_a_exit, &QAction::triggered, this, Command(&T_frm_main::_a_exitExecute));
+  platform_.services.WhileAPersonAnswers(HandleEventsWhileAPersonAnswers);
 }
 
 // The service manager's descriptor is handled from the start, so that it
@@ -222,13 +224,19 @@ void T_frm_main::ShowStateMessage(ServiceState state) {
   ShowMessage(QString::fromStdString(ServiceName) + suffix);
 }
 
-void T_frm_main::_a_startExecute() {
-  ShowStateMessage(StartServiceAndWait(platform_.services, platform_.waiting, ServiceName));
+// While the service manager lets the windows answer (a password prompt),
+// the commands stay shut.
+ServiceState T_frm_main::RunWaitingCommand(ServiceState (*operation)(platform::ServiceManager&, Waiting&,
+                                                                     const std::string&)) {
+  commandWaits_ = true;
+  const ServiceState state = operation(platform_.services, platform_.waiting, ServiceName);
+  commandWaits_ = false;
+  return state;
 }
 
-void T_frm_main::_a_stopExecute() {
-  ShowStateMessage(StopServiceAndWait(platform_.services, platform_.waiting, ServiceName));
-}
+void T_frm_main::_a_startExecute() { ShowStateMessage(RunWaitingCommand(StartServiceAndWait)); }
+
+void T_frm_main::_a_stopExecute() { ShowStateMessage(RunWaitingCommand(StopServiceAndWait)); }
 
 void T_frm_main::_a_infoExecute() { ShowStateMessage(GetServiceState(platform_.services, ServiceName)); }
 

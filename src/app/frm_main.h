@@ -84,10 +84,19 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   auto Guarded(void (T_frm_main::*handler)()) {
     return [this, handler] { Application::HandleEvent([&] { (this->*handler)(); }); };
   }
+  // The same for a command, which does nothing while a start or stop waits
+  // for a password: no second command begins during a wait.
+  auto Command(void (T_frm_main::*handler)()) {
+    return [this, handler] {
+      if (!commandWaits_) Application::HandleEvent([&] { (this->*handler)(); });
+    };
+  }
+  ServiceState RunWaitingCommand(ServiceState (*operation)(platform::ServiceManager&, Waiting&, const std::string&));
 
   PlatformBundle platform_;
   std::unique_ptr<EventWatcher> changeWatcher_;
   bool timerTicked_ = false;
+  bool commandWaits_ = false;
   int iconIndex_ = 0;
   // The picture of the state that ShowState last put on the display, and
   // for which service; nothing once anything else was set.

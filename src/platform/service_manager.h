@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ class ServiceManager {
   // a password): that is reported as a service that could not be opened for
   // the request.
   virtual bool RequestDenied(Handle /*service*/) const { return false; }
+  // While a request waits for the person at the desktop's password prompt,
+  // the manager runs `meanwhile` every few hundredths of a second, so that
+  // the program keeps answering; a manager that never asks a person for a
+  // password has no use for it.
+  virtual void WhileAPersonAnswers(std::function<void()> /*meanwhile*/) {}
   virtual void Close(Handle handle) = 0;
 
   // What the program body watches for this manager, or null when it learns

@@ -118,19 +118,30 @@ bool SystemdServiceManager::Control(Handle service, std::uint32_t control, Servi
   return control == scm::kControlStop && Request(service, "StopUnit");
 }
 
-// An interactive request waits for the person at the password prompt, so
-// that its lateness says nothing of systemd.
+// A question that waits for the person at the password prompt: its
+// lateness says nothing of systemd, and the program keeps answering.
+sdbus::Message SystemdServiceManager::AskWhileAPersonAnswers(const sdbus::Message& call) {
+  return connection_.Call(call, kAuthenticationTimeoutUs, whileAPersonAnswers_).message;
+}
+
+// Where polkit wants the password, the person is asked first, with all the
+// time a person needs, and only then is systemd asked to act (see
+// AuthorizeInteractively). A prompt left unanswered refuses nothing: the
+// state is read afterwards.
 bool SystemdServiceManager::Request(Handle service, const char* method) {
   const Unit* unit = UnitOf(service);
   if (!unit) return false;
-  const sdbus::Asker ask = [this, interactive = unit->interactive](const sdbus::Message& call) {
-    return interactive ? connection_.Call(call, kAuthenticationTimeoutUs).message : AskSystemd(call);
-  };
-  const JobRequest request = RequestJob(connection_.Bus(), ask, method, unit->name, unit->interactive);
-  if (request == JobRequest::Denied)
-    denied_.insert(service);
-  else
-    denied_.erase(service);
+  denied_.erase(service);
+  const sdbus::Asker askPerson = [this](const sdbus::Message& call) { return AskWhileAPersonAnswers(call); };
+  if (unit->interactive) {
+    const Authorization answer = AuthorizeInteractively(connection_.Bus(), askPerson);
+    if (answer == Authorization::Refused) denied_.insert(service);
+    if (answer != Authorization::Granted) return false;
+  }
+  const sdbus::Asker ask = [this](const sdbus::Message& call) { return AskSystemd(call); };
+  const JobRequest request =
+      RequestJob(connection_.Bus(), unit->interactive ? askPerson : ask, method, unit->name, unit->interactive);
+  if (request == JobRequest::Denied) denied_.insert(service);
   return request == JobRequest::Queued;
 }
 

@@ -46,6 +46,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
   bool RequestDenied(Handle service) const override;
+  void WhileAPersonAnswers(std::function<void()> meanwhile) override { whileAPersonAnswers_ = std::move(meanwhile); }
   void Close(Handle handle) override;
   EventSource* Events() override;
 
@@ -73,6 +74,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   sdbus::Message AskSystemd(const sdbus::Message& call);
   const Unit* UnitOf(Handle service) const;
   bool Request(Handle service, const char* method);
+  sdbus::Message AskWhileAPersonAnswers(const sdbus::Message& call);
 
   SystemdListSources sources_;
   std::uint64_t callTimeoutUs_;
@@ -83,6 +85,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   std::set<Handle> managers_;
   std::map<Handle, Unit> units_;
   std::set<Handle> denied_;
+  std::function<void()> whileAPersonAnswers_;
   Handle next_ = 1;
 };
 

@@ -3,11 +3,18 @@
 // registered for this process when a password is given. The agent runs on a
 // terminal of its own, whose password prompt this program answers.
 //
-//   polkit_client start|stop UNIT PASSWORD|--cancel|--no-agent
+//   polkit_client start|stop UNIT [--late] PASSWORD|--cancel|--no-agent
+//   polkit_client --agent-for PID [--late] PASSWORD
 //
-// Prints "prompted" when the agent asked for the password, then
-// "result N" with the state that start or stop returned. It ends by itself
-// after a minute whatever happens.
+// The second form is only the agent, for another process (the real
+// program): it prints "prompt" as each prompt comes and "answered" once it
+// has answered it, and ends with the terminal or after two minutes.
+//
+// Answers every prompt, 30 s after it came with --late (longer than systemd
+// waits for polkit), else at once. Prints "prompts N" with the number of
+// prompts, "kept answering" when the program's own events were handled
+// while a prompt waited, then "result N" with the state that start or stop
+// returned. It ends by itself after two minutes whatever happens.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -28,12 +35,12 @@
 
 namespace {
 
-// pkttyagent on a new terminal; its pid, or -1. Returns once the agent has
-// registered (it closes the notify pipe then), or after ten seconds.
-pid_t StartAgent(int& terminal) {
+// pkttyagent for `process` on a new terminal; its pid, or -1. Returns once
+// the agent has registered (it closes the notify pipe then), or after ten
+// seconds.
+pid_t StartAgent(int& terminal, const std::string& process) {
   int notify[2];
   if (::pipe(notify) != 0) return -1;
-  const std::string process = std::to_string(::getpid());
   const pid_t agent = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (agent == 0) {
     ::close(notify[0]);
@@ -59,48 +66,68 @@ void WaitUntilEchoIsOff(int terminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-// Answers the agent's password prompt once, then reads on until the
+// Answers each of the agent's password prompts, then reads on until the
 // terminal closes, so that the agent never blocks on its output.
-void AnswerPrompt(int terminal, const std::string& password, std::atomic<bool>& prompted) {
+void AnswerPrompts(int terminal, const std::string& password, bool late, std::atomic<int>& prompts,
+                   bool report = false) {
   std::string seen;
   char chunk[512];
   for (;;) {
     const ssize_t got = ::read(terminal, chunk, sizeof chunk);
     if (got <= 0) return;
     seen.append(chunk, static_cast<std::size_t>(got));
-    if (!prompted && seen.find("Password:") != std::string::npos) {
-      prompted = true;
-      // Ctrl-C at the prompt: the agent ends and the request is cancelled.
-      const std::string line = password == "--cancel" ? "\x03" : password + "\n";
-      WaitUntilEchoIsOff(terminal);
-      (void)!::write(terminal, line.data(), line.size());
-    }
+    const auto prompt = seen.find("Password:");
+    if (prompt == std::string::npos) continue;
+    seen.erase(0, prompt + 9);
+    ++prompts;
+    if (report) std::printf("prompt\n"), std::fflush(stdout);
+    if (late) std::this_thread::sleep_for(std::chrono::seconds(30));
+    // Ctrl-C at the prompt: the agent ends and the request is cancelled.
+    const std::string line = password == "--cancel" ? "\x03" : password + "\n";
+    WaitUntilEchoIsOff(terminal);
+    (void)!::write(terminal, line.data(), line.size());
+    if (report) std::printf("answered\n"), std::fflush(stdout);
   }
+}
+
+// The agent alone, for the process `pid`.
+int AgentFor(const std::string& pid, const std::string& password, bool late) {
+  int terminal = -1;
+  if (StartAgent(terminal, pid) < 0) return 3;
+  std::atomic<int> prompts = 0;
+  AnswerPrompts(terminal, password, late, prompts, true);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: polkit_client start|stop UNIT PASSWORD|--no-agent\n");
+  const bool late = argc == 5 && std::string(argv[3]) == "--late";
+  if (argc != 4 && !late) {
+    std::fprintf(stderr, "usage: polkit_client start|stop UNIT [--late] PASSWORD|--cancel|--no-agent\n"
+                         "       polkit_client --agent-for PID [--late] PASSWORD\n");
     return 2;
   }
-  ::alarm(60);
-  const std::string command = argv[1], unit = argv[2], password = argv[3];
+  ::alarm(120);
+  const std::string command = argv[1], unit = argv[2], password = argv[argc - 1];
+  if (command == "--agent-for") return AgentFor(unit, password, late);
   int terminal = -1;
   pid_t agent = -1;
-  std::atomic<bool> prompted = false;
+  std::atomic<int> prompts = 0;
   std::thread answerer;
   if (password != "--no-agent") {
-    agent = StartAgent(terminal);
+    agent = StartAgent(terminal, std::to_string(::getpid()));
     if (agent < 0) return 3;
-    answerer = std::thread(AnswerPrompt, terminal, password, std::ref(prompted));
+    answerer = std::thread(AnswerPrompts, terminal, password, late, std::ref(prompts), false);
   }
   platform::SystemdServiceManager manager;
+  bool keptAnswering = false;
+  manager.WhileAPersonAnswers([&] { keptAnswering = keptAnswering || prompts > 0; });
   RealWaiting waiting;
   const ServiceState result = command == "start" ? StartServiceAndWait(manager, waiting, unit)
                                                  : StopServiceAndWait(manager, waiting, unit);
-  if (prompted) std::printf("prompted\n");
+  std::printf("prompts %d\n", prompts.load());
+  if (keptAnswering) std::printf("kept answering\n");
   std::printf("result %d\n", static_cast<int>(result));
   std::fflush(stdout);
   if (agent > 0) {

@@ -26,13 +26,14 @@ constexpr char kPassword[] = "kv-Test-Pass-4417";
 constexpr char kRules[] = R"(polkit.addRule(function(action, subject) {
   if (action.id != "org.freedesktop.systemd1.manage-units") return polkit.Result.NOT_HANDLED;
   if (subject.isInGroup("kvt-allowed")) return polkit.Result.YES;
-  if (subject.isInGroup("kvt-auth")) return polkit.Result.AUTH_SELF;
+  if (subject.isInGroup("kvt-auth")) return polkit.Result.AUTH_SELF_KEEP;
+  if (subject.isInGroup("kvt-auth-each-time")) return polkit.Result.AUTH_SELF;
   if (subject.isInGroup("kvt-refused")) return polkit.Result.NO;
   return polkit.Result.NOT_HANDLED;
 });
 )";
 // Each user is alone in a group of its name; kvt-norule has no rule.
-const char* const kUsers[] = {"kvt-allowed", "kvt-auth", "kvt-refused", "kvt-norule"};
+const char* const kUsers[] = {"kvt-allowed", "kvt-auth", "kvt-auth-each-time", "kvt-refused", "kvt-norule"};
 
 bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -43,7 +44,8 @@ void RemoveUsers() {
 
 // What the client saw and returned.
 struct Outcome {
-  bool prompted = false;
+  int prompts = -1;
+  bool keptAnswering = false;
   int result = -1;
 };
 
@@ -59,7 +61,8 @@ class PolkitTest : public testing::Test {
     RemoveUsers();
     for (const char* user : kUsers)
       ASSERT_TRUE(Succeeds(std::string("useradd -M -U -s /usr/sbin/nologin ") + user)) << user;
-    ASSERT_TRUE(Succeeds(std::string("echo 'kvt-auth:") + kPassword + "' | chpasswd"));
+    for (const char* user : {"kvt-auth", "kvt-auth-each-time"})
+      ASSERT_TRUE(Succeeds(std::string("echo '") + user + ":" + kPassword + "' | chpasswd"));
     WriteFile(RuleFile(), kRules);
     ::chmod(RuleFile().c_str(), 0644);
     ASSERT_TRUE(sandbox.Call("RestartUnit", "polkit.service"));  // reads the rules afresh
@@ -81,17 +84,20 @@ class PolkitTest : public testing::Test {
   // where polkitd, its agent helper and the bus's default socket are, or
   // from outside them.
   Outcome RunClient(const std::string& user, const std::string& command, const std::string& answer,
-                    bool inSandbox = true) {
+                    bool inSandbox = true, bool late = false) {
     std::vector<std::string> argv;
     if (inSandbox) argv = {"/usr/bin/nsenter", "--target", std::to_string(sandbox.SystemdPid()), "--pid", "--mount", "--"};
     for (const std::string& arg : {std::string("/usr/bin/setpriv"), "--reuid=" + user, "--regid=" + user,
                                    std::string("--init-groups"), std::string("--"), std::string(POLKIT_CLIENT),
-                                   command, std::string("kv-sleeper"), answer})
+                                   command, std::string("kv-sleeper")})
       argv.push_back(arg);
+    if (late) argv.push_back("--late");
+    argv.push_back(answer);
     ChildProcess client(argv);
     Outcome outcome;
-    while (const auto line = client.ReadLine(std::chrono::seconds(30))) {
-      if (*line == "prompted") outcome.prompted = true;
+    while (const auto line = client.ReadLine(std::chrono::seconds(90))) {
+      if (line->starts_with("prompts ")) outcome.prompts = std::stoi(line->substr(8));
+      if (*line == "kept answering") outcome.keptAnswering = true;
       if (line->starts_with("result ")) outcome.result = std::stoi(line->substr(7));
     }
     EXPECT_EQ(client.Wait(), 0);
@@ -104,7 +110,7 @@ struct RightsCase {
   const char* user;
   const char* command;  // "start" on the stopped unit, "stop" on the running one
   const char* answer;   // the password typed, "--cancel" (Ctrl-C) or "--no-agent"
-  bool prompted;
+  int prompts;
   int result;
   const char* after;  // the unit's state in systemd afterwards
   friend void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.what; }
@@ -122,7 +128,7 @@ TEST_P(RightsTest, SystemdDoesWhatPolkitAllows) {
   const auto start = std::chrono::steady_clock::now();
   const Outcome outcome = RunClient(c.user, c.command, answer);
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(outcome.prompted, c.prompted);
+  EXPECT_EQ(outcome.prompts, c.prompts);
   EXPECT_EQ(outcome.result, c.result);
   // A refusal must not leave a job that acts later.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -135,21 +141,32 @@ TEST_P(RightsTest, SystemdDoesWhatPolkitAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RightsTest,
     testing::Values(
-        RightsCase{"allowed start", "kvt-allowed", "start", "--no-agent", false, SERVICE_RUNNING, "active"},
-        RightsCase{"allowed stop", "kvt-allowed", "stop", "--no-agent", false, SERVICE_STOPPED, "inactive"},
-        RightsCase{"authenticated start", "kvt-auth", "start", "password", true, SERVICE_RUNNING, "active"},
-        RightsCase{"authenticated stop", "kvt-auth", "stop", "password", true, SERVICE_STOPPED, "inactive"},
-        RightsCase{"wrong password start", "kvt-auth", "start", "not-the-password", true, SERVICE_STOPPED,
+        RightsCase{"allowed start", "kvt-allowed", "start", "--no-agent", 0, SERVICE_RUNNING, "active"},
+        RightsCase{"allowed stop", "kvt-allowed", "stop", "--no-agent", 0, SERVICE_STOPPED, "inactive"},
+        RightsCase{"authenticated start", "kvt-auth", "start", "password", 1, SERVICE_RUNNING, "active"},
+        RightsCase{"authenticated stop", "kvt-auth", "stop", "password", 1, SERVICE_STOPPED, "inactive"},
+        RightsCase{"wrong password start", "kvt-auth", "start", "not-the-password", 1, SERVICE_STOPPED,
                    "inactive"},
-        RightsCase{"wrong password stop", "kvt-auth", "stop", "not-the-password", true, SERVICE_RUNNING, "active"},
-        RightsCase{"cancelled start", "kvt-auth", "start", "--cancel", true, SERVICE_STOPPED, "inactive"},
-        RightsCase{"cancelled stop", "kvt-auth", "stop", "--cancel", true, SERVICE_RUNNING, "active"},
-        RightsCase{"no agent start", "kvt-auth", "start", "--no-agent", false, SERVICE_STOPPED, "inactive"},
-        RightsCase{"refused start", "kvt-refused", "start", "password", false, SERVICE_STOPPED, "inactive"},
-        RightsCase{"refused stop", "kvt-refused", "stop", "password", false, SERVICE_RUNNING, "active"},
-        RightsCase{"no rule start", "kvt-norule", "start", "--no-agent", false, SERVICE_STOPPED, "inactive"},
-        RightsCase{"no rule stop", "kvt-norule", "stop", "--no-agent", false, SERVICE_RUNNING, "active"}),
+        RightsCase{"wrong password stop", "kvt-auth", "stop", "not-the-password", 1, SERVICE_RUNNING, "active"},
+        RightsCase{"cancelled start", "kvt-auth", "start", "--cancel", 1, SERVICE_STOPPED, "inactive"},
+        RightsCase{"cancelled stop", "kvt-auth", "stop", "--cancel", 1, SERVICE_RUNNING, "active"},
+        RightsCase{"no agent start", "kvt-auth", "start", "--no-agent", 0, SERVICE_STOPPED, "inactive"},
+        RightsCase{"start asking each time", "kvt-auth-each-time", "start", "password", 2, SERVICE_RUNNING, "active"},
+        RightsCase{"refused start", "kvt-refused", "start", "password", 0, SERVICE_STOPPED, "inactive"},
+        RightsCase{"refused stop", "kvt-refused", "stop", "password", 0, SERVICE_RUNNING, "active"},
+        RightsCase{"no rule start", "kvt-norule", "start", "--no-agent", 0, SERVICE_STOPPED, "inactive"},
+        RightsCase{"no rule stop", "kvt-norule", "stop", "--no-agent", 0, SERVICE_RUNNING, "active"}),
     CaseName());
+
+// A person may take longer than the 25 s that systemd waits for polkit: the
+// answer still counts, and the program kept answering meanwhile.
+TEST_F(PolkitTest, APasswordTypedAfterHalfAMinuteStillStarts) {
+  const Outcome outcome = RunClient("kvt-auth", "start", kPassword, true, true);
+  EXPECT_EQ(outcome.prompts, 1);
+  EXPECT_TRUE(outcome.keptAnswering);
+  EXPECT_EQ(outcome.result, SERVICE_RUNNING);
+  EXPECT_EQ(sandbox.ActiveState(kUnit), "active");
+}
 
 // polkit is asked by the connection's bus name, so a caller in another PID
 // namespace than polkitd's is judged as systemd judges it.

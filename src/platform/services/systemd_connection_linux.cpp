@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -67,7 +69,8 @@ bool SystemdConnection::Connected() {
   return bus_ != nullptr;
 }
 
-bool SystemdConnection::WaitUntil(const std::function<bool()>& done, std::uint64_t timeoutUs) {
+bool SystemdConnection::WaitUntil(const std::function<bool()>& done, std::uint64_t timeoutUs,
+                                  const std::function<void()>& meanwhile) {
   Connected();
   const std::uint64_t deadline = Now() + timeoutUs;
   Process();
@@ -75,8 +78,10 @@ bool SystemdConnection::WaitUntil(const std::function<bool()>& done, std::uint64
     const std::uint64_t now = Now();
     // What came by the deadline still counts.
     if (now >= deadline) return Process(), done();
-    if (sd_event_run(event_, deadline - now) < 0) return done();
+    const std::uint64_t slice = meanwhile ? std::min(deadline - now, kMeanwhileUs) : deadline - now;
+    if (sd_event_run(event_, slice) < 0) return done();
     if (Closed()) Process();
+    if (meanwhile && !done()) meanwhile();
   }
   return true;
 }
@@ -89,7 +94,8 @@ sdbus::Slot SystemdConnection::Send(const sdbus::Message& call, sd_bus_message_h
   return sdbus::Slot(slot);
 }
 
-SystemdConnection::Reply SystemdConnection::Call(const sdbus::Message& call, std::uint64_t timeoutUs) {
+SystemdConnection::Reply SystemdConnection::Call(const sdbus::Message& call, std::uint64_t timeoutUs,
+                                                 const std::function<void()>& meanwhile) {
   Reply reply;
   const auto onReply = [](sd_bus_message* message, void* data, sd_bus_error*) {
     static_cast<Reply*>(data)->message.reset(sd_bus_message_ref(message));
@@ -99,7 +105,7 @@ SystemdConnection::Reply SystemdConnection::Call(const sdbus::Message& call, std
   sdbus::Slot slot = Send(call, onReply, &reply);
   if (!slot) return reply;
   // A new connection drops the call with the old one.
-  reply.late = !WaitUntil([&] { return reply.message || bus_ != bus; }, timeoutUs);
+  reply.late = !WaitUntil([&] { return reply.message || bus_ != bus; }, timeoutUs, meanwhile);
   return reply;
 }
 

@@ -45,7 +45,11 @@ class SystemdConnection {
   void Process();
   // Handles what arrives until `done` gives true or `timeoutUs` passed in
   // this wait; connects first when there is no connection. Whether `done`.
-  bool WaitUntil(const std::function<bool()>& done, std::uint64_t timeoutUs);
+  // `meanwhile`, when given, runs every kMeanwhileUs of the wait: the
+  // program's own events while a person answers a password prompt.
+  bool WaitUntil(const std::function<bool()>& done, std::uint64_t timeoutUs,
+                 const std::function<void()>& meanwhile = {});
+  static constexpr std::uint64_t kMeanwhileUs = 30'000;
 
   // Sends `call`; its reply, or the error that ends it, goes to `handler`
   // (none: no reply is wanted). Null when it could not be sent.
@@ -56,8 +60,9 @@ class SystemdConnection {
     sdbus::Message message;
     bool late = false;
   };
-  // Sends `call` and waits for its reply at most `timeoutUs`.
-  Reply Call(const sdbus::Message& call, std::uint64_t timeoutUs);
+  // Sends `call` and waits for its reply at most `timeoutUs`, running
+  // `meanwhile` as WaitUntil does.
+  Reply Call(const sdbus::Message& call, std::uint64_t timeoutUs, const std::function<void()>& meanwhile = {});
 
   // Connects when there is no connection; whether there is one.
   bool Connected();

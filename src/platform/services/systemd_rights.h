@@ -21,6 +21,19 @@ enum class UnitRights {
 // waits for its answer.
 UnitRights RightsToManageUnits(sd_bus* bus, const sdbus::Asker& ask);
 
+// How the person at the desktop's password prompt answered.
+enum class Authorization { Granted, Refused, Unanswered };
+
+// Asks polkit, as systemd would, whether this program may manage units, and
+// lets the desktop's agent ask the person for the password; `ask` waits for
+// the answer (kAuthenticationTimeoutUs). systemd
+// waits for polkit only as long as a bus call may take, 25 s, too short for
+// a person: asked first here, polkit keeps the authorization where its rule
+// says so (auth_admin_keep, the usual one for a local session), and
+// systemd's own check then passes at once. A prompt left unanswered is
+// cancelled.
+Authorization AuthorizeInteractively(sd_bus* bus, const sdbus::Asker& ask);
+
 // How a start or stop request of systemd's ended.
 enum class JobRequest {
   Queued,

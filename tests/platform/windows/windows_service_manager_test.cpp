@@ -23,21 +23,28 @@ class WindowsServiceTest : public testing::Test {
   static void SetUpTestSuite() {
     quick = new InstalledTestService("kv-quick", "Kestrivane quick test service", 0, 0);
     slow = new InstalledTestService("kv-slow", "Kestrivane slow test service", 1500, 1500);
+    failing = new InstalledTestService("kv-failing", "Kestrivane failing test service", -1, 0);
   }
   static void TearDownTestSuite() {
     delete quick;
     delete slow;
+    delete failing;
   }
-  void SetUp() override { ASSERT_TRUE(quick->Installed() && slow->Installed()) << "could not install the test services"; }
+  void SetUp() override {
+    ASSERT_TRUE(quick->Installed() && slow->Installed() && failing->Installed())
+        << "could not install the test services";
+  }
 
   static InstalledTestService* quick;
   static InstalledTestService* slow;
+  static InstalledTestService* failing;
   platform::WindowsServiceManager manager;
   RealWaiting waiting;
 };
 
 InstalledTestService* WindowsServiceTest::quick = nullptr;
 InstalledTestService* WindowsServiceTest::slow = nullptr;
+InstalledTestService* WindowsServiceTest::failing = nullptr;
 
 TEST_F(WindowsServiceTest, StartAndStopWithRealWaits) {
   ASSERT_EQ(GetServiceState(manager, "kv-quick"), SERVICE_STOPPED);
@@ -76,6 +83,13 @@ TEST_F(WindowsServiceTest, StartWaitsThroughStartPending) {
   EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-slow"), SERVICE_RUNNING);
   EXPECT_GE(waiting.sleeps, 2) << "start pending for 1.5 s: running at the second read at the soonest";
   EXPECT_EQ(StopServiceAndWait(manager, waiting, "kv-slow"), SERVICE_STOPPED);
+}
+
+// A service that stopped with an exit code as it started has failed: the
+// wait ends at the read that sees it, not after the tenth.
+TEST_F(WindowsServiceTest, AStartThatFailsEndsTheWaitAtTheReadThatSeesIt) {
+  EXPECT_EQ(StartServiceAndWait(manager, waiting, "kv-failing"), SERVICE_STOPPED);
+  EXPECT_EQ(waiting.sleeps, 1);
 }
 
 TEST_F(WindowsServiceTest, MissingOrEmptyNameGivesError) {
