@@ -1,6 +1,5 @@
 #include "platform/instance_guard.h"
 
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <systemd/sd-login.h>
@@ -12,6 +11,7 @@
 
 #include "support/child_process.h"
 #include "support/ordinary_user.h"
+#include "support/scratch_user.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -159,33 +159,6 @@ TEST_F(InstanceGuardTest, LockFileOfAnotherKindLeavesTheGuardUnavailable) {
   EXPECT_FALSE(fs::exists(elsewhere.File("target")));
 }
 
-// An account of the test's own, removed however the test ends.
-class ScratchUser {
- public:
-  explicit ScratchUser(std::string name) : name_(std::move(name)) {
-    Remove();  // left over from a run that was killed
-    created_ = std::system(("useradd --system --no-create-home --shell /usr/sbin/nologin " + name_).c_str()) == 0;
-  }
-  ~ScratchUser() { Remove(); }
-  ScratchUser(const ScratchUser&) = delete;
-  ScratchUser& operator=(const ScratchUser&) = delete;
-
-  bool Created() const { return created_ && ::getpwnam(name_.c_str()); }
-  uid_t Uid() const { return ::getpwnam(name_.c_str())->pw_uid; }
-  // The words that start a program as this user: setpriv runs it in its own
-  // process, so that killing the process kills the program.
-  std::vector<std::string> RunAs() const {
-    const passwd* user = ::getpwnam(name_.c_str());
-    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
-            "--regid=" + std::to_string(user->pw_gid), "--clear-groups", "--"};
-  }
-
- private:
-  void Remove() const { std::system(("userdel " + name_ + " 2>/dev/null").c_str()); }
-  std::string name_;
-  bool created_ = false;
-};
-
 // Without a runtime folder, another user makes the user's fallback folder
 // first in the shared temporary folder.
 TEST_F(InstanceGuardTest, FallbackFolderMadeFirstByAnotherUserLetsNoCopyRun) {
@@ -204,7 +177,7 @@ TEST_F(InstanceGuardTest, FallbackFolderMadeFirstByAnotherUserLetsNoCopyRun) {
        "blocked", "blocked"},
       {"a folder anyone can write", [](const std::string& f) -> int { return ::mkdir(f.c_str(), 0) || ::chmod(f.c_str(), 0777); },
        "blocked", "blocked"},
-      {"a link to a folder of its maker's", [](const std::string& f) { return ::symlink("/nonexistent", f.c_str()); },
+      {"a symbolic link in the folder's place", [](const std::string& f) { return ::symlink("/nonexistent", f.c_str()); },
        "blocked", "blocked"},
   };
   for (const auto& intrusion : intrusions) {
