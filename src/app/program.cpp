@@ -44,7 +44,7 @@ struct SystemPlatform {
 // `system` receives the backends, which the caller keeps until the forms,
 // which use them, are gone.
 void StartUp(std::optional<SystemPlatform>& system) {
-  if (platform::TakeInstanceGuard(APPLICATION_TITLE) == platform::InstanceGuard::HeldByAnother) {
+  if (platform::MustRefuseStart(platform::TakeInstanceGuard(APPLICATION_TITLE))) {
     RefuseSecondStart();  // and nothing else is set up
     return;
   }

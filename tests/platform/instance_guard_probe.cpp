@@ -10,6 +10,7 @@ int main() {
   switch (platform::TakeInstanceGuard("kestrivane")) {
     case platform::InstanceGuard::Taken: std::cout << "taken" << std::endl; break;
     case platform::InstanceGuard::HeldByAnother: std::cout << "held" << std::endl; break;
+    case platform::InstanceGuard::Blocked: std::cout << "blocked" << std::endl; break;
     case platform::InstanceGuard::Unavailable: std::cout << "unavailable" << std::endl; break;
   }
   while (true) std::this_thread::sleep_for(std::chrono::hours(1));
