@@ -3,7 +3,11 @@ if(WIN32)
   # A zip for Windows users: the self-contained program and a README; the
   # settings file is made next to the program by its Options dialog.
   install(TARGETS kestrivane RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README.txt DESTINATION .)
+  # The README with Windows line ends, which Notepad before Windows 10 and
+  # many Windows tools need; the source keeps the tree's own.
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt ${PROJECT_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME kestrivane-${PROJECT_VERSION}-windows-x86)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

@@ -1,9 +1,11 @@
 #include "dialogs/drive_combo_box.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 #include "dialogs/directory_list_box.h"
+#include "platform/drive_folder.h"
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   QStringList roots;
@@ -14,7 +16,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   roots.sort(Qt::CaseInsensitive);
   for (const QString& root : roots) addItem(QDir::toNativeSeparators(root), root);
   connect(this, &QComboBox::activated, this, [this](int index) {
-    if (folders_) folders_->SetDirectory(itemData(index).toString());
+    if (folders_) folders_->SetDirectory(FolderToOpen(itemData(index).toString()));
   });
 }
 
@@ -36,3 +38,11 @@ QString DriveComboBox::DriveOf(const QString& path) const {
 }
 
 void DriveComboBox::ShowDriveOf(const QString& path) { setCurrentIndex(findText(DriveOf(path))); }
+
+// On POSIX the working folder lies on one drive only; on any drive it may
+// have been removed since.
+QString DriveComboBox::FolderToOpen(const QString& root) const {
+  const QString drive = QDir::toNativeSeparators(root);
+  const QString folder = QString::fromStdString(platform::CurrentFolderOnDrive(drive.toStdString()));
+  return !folder.isEmpty() && DriveOf(folder) == drive && QFileInfo(folder).isDir() ? folder : root;
+}
