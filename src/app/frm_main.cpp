@@ -73,8 +73,10 @@ T_frm_main::~T_frm_main() {
 
 void T_frm_main::ConnectHandlers() {
   connect(_tmr_main, &QTimer::timeout, this, Guarded(&T_frm_main::TimerTicked));
-  connect(_a_start, &QAction::triggered, this, Command(&T_frm_main::_a_startExecute));
-  connect(_a_stop, &QAction::triggered, this, Command(&T_frm_main::_a_stopExecute));
+  // Start and stop may let the windows answer while they wait: they run once
+  // the menu or button that triggered them is done with its click.
+  connect(_a_start, &QAction::triggered, this, Command(&T_frm_main::_a_startExecute), Qt::QueuedConnection);
+  connect(_a_stop, &QAction::triggered, this, Command(&T_frm_main::_a_stopExecute), Qt::QueuedConnection);
   connect(_a_info, &QAction::triggered, this, Command(&T_frm_main::_a_infoExecute));
   connect(_a_admin, &QAction::triggered, this, Command(&T_frm_main::_a_adminExecute));
   connect(_a_options, &QAction::triggered, this, Command(&T_frm_main::_a_optionsExecute));

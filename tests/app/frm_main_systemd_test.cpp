@@ -16,6 +16,7 @@
 #include "support/qt_printers.h"
 #include "support/fake_platform.h"
 #include "support/message_box_answerer.h"
+#include "support/run_command.h"
 #include "support/systemd_sandbox.h"
 #include "support/temp_folder.h"
 
@@ -52,7 +53,7 @@ TEST_F(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
 
   SeenBox stopped;
   AnswerNextBox(&stopped, QMessageBox::Ok);
-  window._a_stop->trigger();
+  RunCommand(window._a_stop);
   EXPECT_FALSE(sandbox.PostgresAccepts());
   EXPECT_EQ(stopped.text, "kv-postgresql - NOT Running");
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.IconIndex() == 3; }, 2200)) << "not red within two ticks";
@@ -60,7 +61,7 @@ TEST_F(MainWindowOnSystemdTest, FollowsStopsAndStartsARealPostgres) {
 
   SeenBox started;
   AnswerNextBox(&started, QMessageBox::Ok);
-  window._a_start->trigger();
+  RunCommand(window._a_start);
   EXPECT_TRUE(sandbox.PostgresAccepts());
   EXPECT_EQ(started.text, "kv-postgresql - Running");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";

@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 #include "support/case_name.h"
 #include "support/message_box_answerer.h"
+#include "support/run_command.h"
 #include "support/window_on_fakes.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_P(ServiceCommandTest, ReportsTheStateInABox) {
 
   SeenBox seen;
   AnswerNextBox(&seen, QMessageBox::Ok);
-  ActionOf(c.command)->trigger();
+  RunCommand(ActionOf(c.command));
 
   EXPECT_EQ(seen.caption, "kestrivane");
   EXPECT_EQ(seen.text, QString("pg") + c.suffix);
@@ -106,7 +107,7 @@ TEST_F(CommandsTest, NotSetNameReportsAnError) {
   for (QAction* action : {window->_a_start, window->_a_stop, window->_a_info}) {
     SeenBox seen;
     AnswerNextBox(&seen);  // Return, as a person closes it
-    action->trigger();
+    RunCommand(action);
     EXPECT_EQ(seen.text, "N/A - Error") << action->text().toStdString();
   }
 }

@@ -286,13 +286,20 @@ click_highlighted_menu_item() {
   xdotool mousemove --window "$menu" $((width / 2)) "$y" click 1
 }
 
-# Opens the tray menu of process $1 with a right-click on its icon.
-open_tray_menu() {
-  local icon
+# Opens the tray menu of process $1 with a right-click on its icon. Right
+# after start-up Qt may replace the icon's window as it docks, and a click
+# on the window it replaced is lost: a person clicks again, but a second
+# miss is a fault.
+right_click_icon() {
   wait_until 5 has_docked_icon "$1" || fail "no icon to right-click"
-  icon=$(docked_icon_of "$1")
-  xdotool mousemove --window "$icon" 10 10 click 3
-  wait_until 5 tray_menu_open "$1" || fail "a right-click did not open the tray menu"
+  xdotool mousemove --window "$(docked_icon_of "$1")" 10 10 click 3
+}
+open_tray_menu() {
+  right_click_icon "$1"
+  wait_until 3 tray_menu_open "$1" && return 0
+  describe_windows "$1" >&2
+  right_click_icon "$1"
+  wait_until 5 tray_menu_open "$1" || fail "a right-click did not open the tray menu, twice"
 }
 
 # Waits for a window captioned $1 and prints its id. xdotool gives up when a

@@ -7,8 +7,9 @@
 //   polkit_client --agent-for PID [--late] PASSWORD
 //
 // The second form is only the agent, for another process (the real
-// program): it prints "prompt" as each prompt comes and "answered" once it
-// has answered it, and ends with the terminal or after two minutes.
+// program): it prints "ready" once the agent is registered, "prompt" as each
+// prompt comes and "answered" once it has answered it, and ends with the
+// terminal or after two minutes.
 //
 // Answers every prompt, 30 s after it came with --late (longer than systemd
 // waits for polkit), else at once. Prints "prompts N" with the number of
@@ -94,6 +95,8 @@ void AnswerPrompts(int terminal, const std::string& password, bool late, std::at
 int AgentFor(const std::string& pid, const std::string& password, bool late) {
   int terminal = -1;
   if (StartAgent(terminal, pid) < 0) return 3;
+  std::printf("ready\n");
+  std::fflush(stdout);
   std::atomic<int> prompts = 0;
   AnswerPrompts(terminal, password, late, prompts, true);
   return 0;
