@@ -314,6 +314,17 @@ start_program() {
   dismiss_balloon "$kestrivane"
 }
 
+# The program $1 installed to watch a service that does not exist, started
+# on a virtual X server with a window manager and a tray host.
+run_program_without_a_service_in_a_session() {
+  install_program "$1"
+  printf '[service]\nname=kv-none\n' >"$work/program/kestrivane.ini"
+  start_x_server
+  start_window_manager
+  start_tray_host
+  start_program
+}
+
 # The main window of $kestrivane, when it is shown; it is the one 311 wide.
 main_window() {
   local w
@@ -341,6 +352,10 @@ describe_windows() {
       "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //')"
   done
 }
+
+# The window that the window manager has made the active one; whether it is $1.
+active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
+has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
 
 # A window captioned $1 (a box or dialog) other than the main window and the
 # docked icon of $kestrivane, which bear the program's title too.
