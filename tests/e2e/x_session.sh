@@ -306,9 +306,11 @@ icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
 start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
 
 # The started program: $kestrivane is its process, once its icon docked and
-# its start-up balloon was clicked away.
+# its start-up balloon was clicked away. It starts with the end signals'
+# default handling, as from a desktop: a background job of this shell would
+# ignore SIGINT.
 start_program() {
-  start "$program"
+  start env --default-signal=TERM,INT,HUP "$program"
   kestrivane=$last_pid
   wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
   dismiss_balloon "$kestrivane"
