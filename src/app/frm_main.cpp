@@ -45,6 +45,11 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
       _fp_main(this, std::move(placementFile), "T_frm_main"),
       platform_(platform) {
   setupUi(this);
+  // A tool window has nothing to be minimised into, yet openbox offers it a
+  // minimise that would lose it: as a toolbar it offers none. Qt hands the
+  // type on only to a window that exists.
+  createWinId();
+  setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
   setWindowIcon(_il_States.Picture(0));  // every size of the blue cylinder
   _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
   BindActionPictures();
@@ -189,10 +194,13 @@ void T_frm_main::showEvent(QShowEvent* event) {
   Application::RaiseModalWindowsOnceShown(*this);
 }
 
+// A minimised window is still visible to Qt, but not on the screen: the
+// double-click brings it back rather than hiding it.
 void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
   if (!form) return;
-  if (form->isVisible()) return form->hide();
+  if (form->isVisible() && !form->isMinimized()) return form->hide();
+  form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
   form->show();
   form->raise();
   form->activateWindow();

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/busy_waiting.h"
+#include "app/end_signal_watcher.h"
 #include "app/frm_main.h"
 #include "app/help_text.h"
 #include "gui/message_box.h"
@@ -49,6 +50,7 @@ void StartUp(std::optional<SystemPlatform>& system) {
     return;
   }
   system.emplace();
+  const EndSignalWatcher endSignals;
   Application::Initialize();
   Application::SetTitle(APPLICATION_TITLE);
   Application::SetMainForm(std::make_unique<T_frm_main>(system->Bundle()));

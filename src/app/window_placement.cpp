@@ -20,9 +20,14 @@ constexpr char kTop[] = "Top";
 WindowPlacement::WindowPlacement(QWidget* window, QString file, QString section)
     : window_(window), file_(std::move(file)), section_(std::move(section)) {
   window_->installEventFilter(this);
+  // Windows ends the process soon after its session's end message, so the
+  // placement is written already when the session asks for the program's data.
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &WindowPlacement::StoreIfDue);
 }
 
-WindowPlacement::~WindowPlacement() {
+WindowPlacement::~WindowPlacement() { StoreIfDue(); }
+
+void WindowPlacement::StoreIfDue() {
   if (!storedSinceShown_) Application::HandleEvent([this] { Store(); });
 }
 

@@ -8,7 +8,8 @@
 // each time the window is shown it moves to the stored position (brought
 // fully onto the nearest screen when it lies off every screen), and it
 // stores its position when a close request reaches it and, if not stored since
-// it was last shown, when the placement is destroyed. Nothing is stored
+// it was last shown, when the placement is destroyed and when the desktop
+// session that ends asks the program to save its data. Nothing is stored
 // before the window has been shown once. A failed write goes to the general
 // error report. It is meant to be a member of the window, so that it is
 // destroyed while the window is still whole.
@@ -28,6 +29,8 @@ class WindowPlacement : public QObject {
  private:
   void Restore();
   void Store();
+  // Unless stored since the window was last shown, as at the program's end.
+  void StoreIfDue();
   QRect OnNearestScreen(QRect inside) const;
 
   QWidget* window_;

@@ -38,9 +38,43 @@ class RaiseWhenExposed : public QObject {
   }
 };
 
+// Whether a box or dialog over `parent` stays on top of other programs: one
+// of no window does, to be seen above any; one that belongs to the main
+// window only while that stays on top and is on the screen, and never higher.
+bool StaysOnTop(const QWidget* parent) {
+  if (!parent) return true;
+  const QWidget* root = parent->window();
+  while (root->parentWidget()) root = root->parentWidget()->window();
+  return (root->windowFlags() & Qt::WindowStaysOnTopHint) && root->isVisible() && !root->isMinimized();
+}
+
+// An open window changes only its own window's flag: the widget's would take
+// it off the screen and put it back.
+void KeepOnTopAsItsOwner(QDialog& dialog) {
+  if (QWindow* window = dialog.windowHandle())
+    window->setFlag(Qt::WindowStaysOnTopHint, StaysOnTop(dialog.parentWidget()));
+}
+
+// The open windows follow the main window as it is shown, hidden, minimised.
+class FollowOwner : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    const auto type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)
+      for (QDialog* dialog : openWindows) KeepOnTopAsItsOwner(*dialog);
+    return false;
+  }
+};
+
 }  // namespace
 
-void SetModalOwner(QWidget* owner) { modalOwner = owner; }
+void SetModalOwner(QWidget* owner) {
+  static QPointer<FollowOwner> following;
+  delete following;
+  modalOwner = owner;
+  if (owner) owner->installEventFilter(following = new FollowOwner(owner));
+}
 
 int ExecModal(QDialog& dialog) {
   // A window of the newest open one, so that it stays above that one too.
@@ -48,12 +82,10 @@ int ExecModal(QDialog& dialog) {
   if (!dialog.parentWidget() && owner) dialog.setParent(owner, dialog.windowFlags());
   // Every box and dialog keeps its size: Windows then gives it no sizing frame.
   dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-  // Above a window that stays on top only another one can be. A box of no
-  // window, a second copy's warning, must be seen above the first copy's.
+  // Above a window that stays on top only another one can be.
   QWidget* parent = dialog.parentWidget();
   if (parent) dialog.setWindowModality(Qt::WindowModal);
-  if (!parent || parent->window()->windowFlags() & Qt::WindowStaysOnTopHint)
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, StaysOnTop(parent));
   // Opened from the tray menu, the program may not be the active one: ask
   // for the focus once the window is shown.
   QTimer::singleShot(0, &dialog, [&dialog] { Activate(dialog); });

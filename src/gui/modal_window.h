@@ -15,8 +15,9 @@ namespace Application {
 void SetModalOwner(QWidget* owner);
 
 // Shows `dialog` modally as a window of its parent or, without one, of the
-// main window; raised and given the keyboard focus. It stays on top when that
-// window does, and when it has none. Returns its result.
+// main window; raised and given the keyboard focus. It stays on top while
+// the main window stays on top and is on the screen, and always when it has
+// no window. Returns its result.
 int ExecModal(QDialog& dialog);
 
 // Puts the open boxes and dialogs back above `owner`, the newest on top

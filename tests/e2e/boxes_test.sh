@@ -2,24 +2,22 @@
 # Boxes and dialogs as a person meets them, with a window manager and the
 # stay-on-top main window shown: each box and dialog opens above the main
 # window and takes the keyboard focus, and while it is open the tray icon
-# still opens its menu and still shows and hides the main window; a second
-# copy's warning opens above the first copy's window.
+# still opens its menu and still shows and hides the main window. A box
+# stays on top of other programs only while the main window is on the
+# screen, as high as that and no higher. A second copy's warning opens above
+# the first copy's window.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
-install_program "$1"
-printf '[service]\nname=kv-none\n' >"$work/program/kestrivane.ini"
-start_x_server
-start_window_manager
-start_tray_host
-start_program
+run_program_without_a_service_in_a_session "$1"
 
 # The program's windows with a frame of the window manager, bottom first.
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',' | tr ' ' '\n' | grep .; }
 position_in_stack() { stacking | grep -n -i -x "$(printf '0x%x' "$1")" | cut -d: -f1; }
 is_above() { (($(position_in_stack "$1") > $(position_in_stack "$2"))); }
-active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
-has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
+
+stays_on_top() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+stays_among_others() { ! stays_on_top "$1"; }
 
 # Whether window $1 asks the window manager for a close box only: its Motif
 # hints name no minimise or maximise function or button, and its minimum size
@@ -63,14 +61,42 @@ for command in "${commands[@]}"; do
   xdotool key Escape
   double_click_icon
   wait_until 5 window_hidden || fail "with $name's window open, a double-click did not hide the main window"
+  wait_until 3 stays_among_others "$box" ||
+    fail "with the main window hidden, $name's window stays above other programs: $(xprop -id "$box" _NET_WM_STATE)"
   show_window
   main=$(main_window)
   wait_until 3 is_above "$box" "$main" || fail "the main window shown again covers $name's window"
+  stays_on_top "$box" || fail "with the main window shown again, $name's window no longer stays on top"
 
   timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key "$closing_key"
   wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
 done
+
+echo "boxes opened while the main window is hidden stay among other programs, until it is shown"
+double_click_icon
+wait_until 5 window_hidden || fail "a double-click did not hide the main window"
+for command in "${commands[@]}"; do
+  IFS='|' read -r name keys caption closing_key <<<"$command"
+  open_tray_menu "$kestrivane"
+  # shellcheck disable=SC2086
+  xdotool key $keys Return
+  box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
+  wait_until 3 has_focus "$box" || fail "$name's window, opened with the main window hidden, did not take the focus"
+  stays_among_others "$box" || fail "$name's window, opened with the main window hidden, stays above other programs"
+  xdotool key "$closing_key"
+  wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
+done
+open_tray_menu "$kestrivane"
+xdotool key Up Up Return
+about=$(wait_for_other_box About) || fail "About opened nothing"
+show_window
+main=$(main_window)
+wait_until 3 is_above "$about" "$main" || fail "the main window, shown after About opened, covers it"
+wait_until 3 stays_on_top "$about" || fail "with the main window shown, About does not stay on top as that does"
+timeout 5 xdotool windowactivate --sync "$about" 2>/dev/null || true
+xdotool key Return
+wait_until 5 box_gone About || fail "Return did not close About"
 
 echo "a box opened over another box: the newest is on top and focused"
 open_tray_menu "$kestrivane"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Where the main window comes back, with a window manager that draws a frame:
 # the close box stores the placement, and the window returns to the same
-# pixel when shown again and after each restart; a stored position off every
-# screen brings it fully back onto the screen.
+# pixel when shown again and after each restart; the signals that end a
+# desktop session or a terminal's job end the program as Exit does, the
+# placement stored, with exit code 0; a stored position off every screen
+# brings it fully back onto the screen.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 
@@ -42,6 +44,23 @@ for run in 1 2 3; do
   show_framed_window
   [ "$(inside_of "$(main_window)")" = "$place" ] || fail "start $run showed it at $(inside_of "$(main_window)"), not $place"
   exit_program
+done
+
+echo "a session's end, Ctrl+C and a closed terminal store the placement as Exit does"
+x=100
+for signal in TERM INT HUP; do
+  start_program
+  show_framed_window
+  window=$(main_window)
+  x=$((x + 40))
+  xdotool windowmove "$window" "$x" 150
+  sleep 0.5
+  place=$(inside_of "$window")
+  kill -"$signal" "$kestrivane"
+  status=0
+  wait "$kestrivane" || status=$?
+  [ "$status" -eq 0 ] || fail "SIG$signal ended the program with $status"
+  [ "$(stored)" = "$place" ] || fail "after SIG$signal the placement is $(stored), for a window at $place"
 done
 
 echo "a position off every screen is brought back"

@@ -66,6 +66,8 @@ window_of_width_shown() {
   for w in $(visible_windows "$1"); do [ "$(width_of "$w")" = "$2" ] && return 0; done
   return 1
 }
+ended() { [[ "$(ps -o stat= -p "$1" 2>/dev/null || echo gone)" == [Zg]* ]]; }
+report_or_end() { ended "$1" || box_named kestrivane >/dev/null; }
 placement="$work/config/kestrivane/window-placement.ini"
 mkdir -p "$(dirname "$placement")"
 for case in fifo zero; do
@@ -97,8 +99,15 @@ for case in fifo zero; do
   kill -0 "$copy" || fail "the program died with the $case"
   xdotool mousemove --window "$(docked_icon_of "$copy")" 10 10 click --repeat 2 --delay 100 1
   wait_until 5 eval '! window_of_width_shown "$copy" 311' || fail "the main window did not hide beside the $case"
+  # SIGTERM ends it as Exit does: a placement that cannot be written there
+  # is reported first.
   kill "$copy"
-  wait "$copy" 2>/dev/null || true
+  kestrivane=$copy
+  wait_until 10 report_or_end "$copy" || fail "SIGTERM beside the $case neither ended the program nor reported"
+  if report=$(box_named kestrivane); then press_return_in "$report"; fi
+  status=0
+  wait "$copy" || status=$?
+  [ "$status" -eq 0 ] || fail "SIGTERM beside the $case ended the program with $status"
   [ "$case" != fifo ] || { [ -p "$settings" ] && [ -p "$placement" ]; } || fail "a FIFO was replaced"
 done
 rm -f "$settings" "$placement"

@@ -74,17 +74,6 @@ press_return_in "$box"
 wait_until 2 icon_is red || fail "not red after Stop"
 
 echo "a double-click on the icon shows the main window, another hides it"
-# No box is open now, so the program's one framed window is the main window.
-main_window() {
-  local w
-  for w in $(visible_windows "$kestrivane"); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' &&
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = kestrivane ] && echo "$w"
-  done
-}
-window_shown() { [ -n "$(main_window)" ]; }
-window_hidden() { [ -z "$(main_window)" ]; }
-double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$desktop")" 10 10 click --repeat 2 --delay 100 1; }
 double_click_icon
 wait_until 5 window_shown || fail "a double-click did not show the main window"
 sleep 0.5  # let it paint

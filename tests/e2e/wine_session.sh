@@ -125,6 +125,20 @@ tray_menu_of() {
   return 1
 }
 
+# The main window of $kestrivane, when it is shown and no box is open: the
+# program's one framed window captioned with its title.
+main_window() {
+  local w
+  for w in $(visible_windows "$kestrivane"); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' &&
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = kestrivane ] && echo "$w"
+  done
+}
+window_shown() { [ -n "$(main_window)" ]; }
+window_hidden() { [ -z "$(main_window)" ]; }
+# A double-click on the icon that $desktop shows.
+double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$desktop")" 10 10 click --repeat 2 --delay 100 1; }
+
 height_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Height: //p'; }
 
 # Whether child process $1 has ended: gone, or a zombie not yet waited for

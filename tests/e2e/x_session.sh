@@ -313,12 +313,25 @@ icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
 start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
 
 # The started program: $kestrivane is its process, once its icon docked and
-# its start-up balloon was clicked away.
+# its start-up balloon was clicked away. It starts with the end signals'
+# default handling, as from a desktop: a background job of this shell would
+# ignore SIGINT.
 start_program() {
-  start "$program"
+  start env --default-signal=TERM,INT,HUP "$program"
   kestrivane=$last_pid
   wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
   dismiss_balloon "$kestrivane"
+}
+
+# The program $1 installed to watch a service that does not exist, started
+# on a virtual X server with a window manager and a tray host.
+run_program_without_a_service_in_a_session() {
+  install_program "$1"
+  printf '[service]\nname=kv-none\n' >"$work/program/kestrivane.ini"
+  start_x_server
+  start_window_manager
+  start_tray_host
+  start_program
 }
 
 # The main window of $kestrivane, when it is shown; it is the one 311 wide.
@@ -348,6 +361,10 @@ describe_windows() {
       "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //')"
   done
 }
+
+# The window that the window manager has made the active one; whether it is $1.
+active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
+has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
 
 # A window captioned $1 (a box or dialog) other than the main window and the
 # docked icon of $kestrivane, which bear the program's title too.
