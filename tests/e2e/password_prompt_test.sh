@@ -50,9 +50,11 @@ start_tray_host
 # where polkitd and the bus know processes by the numbers they have there.
 systemd_pid=$(cat "$(cat "$sandbox_folder/cgroup")/init.scope/cgroup.procs")
 in_sandbox=(nsenter --target "$systemd_pid" --pid --mount --)
+# The user's own environment, and the sanitizers' settings of a sanitized build.
 start "${in_sandbox[@]}" setpriv --reuid="$user" --regid="$user" --init-groups -- env -i PATH=/usr/bin:/bin \
   DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" \
-  DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" "$program"
+  DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+  UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$program"
 launcher=$last_pid
 entered+=("$launcher")
 # The program's number in the sandbox, which its windows carry (_NET_WM_PID).
