@@ -37,9 +37,9 @@ Decoded DecodeAt(std::string_view text, std::size_t at, bool surrogates) {
   if (lead < 0x80) return {lead, 1, true};
   const std::size_t continuations = ContinuationCount(lead);
   if (continuations == 0) return {};
-  if (at + 1 + continuations > text.size()) return {kReplacement, text.size() - at, false};
   char32_t point = lead & (0x3F >> continuations);
   for (std::size_t i = 1; i <= continuations; ++i) {
+    if (at + i == text.size()) return {kReplacement, i, false};
     const auto c = static_cast<unsigned char>(text[at + i]);
     if (!IsContinuation(c)) return {kReplacement, i, false};
     point = (point << 6) | (c & 0x3F);

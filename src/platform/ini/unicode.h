@@ -11,8 +11,9 @@
 // Bytes that are no UTF-8 become U+FFFD as Windows' own conversion
 // (MultiByteToWideChar) makes them: a lead byte takes the continuation bytes
 // that follow it, up to the first that cannot belong to its character, and
-// those make one U+FFFD; a sequence cut off by the end of the text is one
-// U+FFFD with whatever follows its lead.
+// those make one U+FFFD. (Wine's also swallows what follows a sequence that
+// the end of the text cuts off; here that stays, so that text added after it
+// by a save never changes how it reads.)
 namespace platform::ini {
 
 bool IsValidUtf8(std::string_view text);
