@@ -9,6 +9,8 @@ namespace {
 using platform::ini::FindValue;
 using platform::ini::WithValue;
 
+constexpr std::size_t kRoom = 2047;
+
 struct WriteCase {
   const char* what;
   std::string before;
@@ -73,7 +75,7 @@ TEST(WithValueTest, WrittenValueReadsBack) {
   text = WithValue(text, "service", "name", "postgresql@15-main", "\n");
   text = WithValue(text, "admin", "path", "/opt/pg admin/pgadmin4", "\n");
   EXPECT_EQ(text, "[service]\nname=postgresql@15-main\n[admin]\npath=/opt/pg admin/pgadmin4\n");
-  EXPECT_EQ(FindValue(text, "admin", "path"), "/opt/pg admin/pgadmin4");
+  EXPECT_EQ(FindValue(text, "admin", "path", kRoom), "/opt/pg admin/pgadmin4");
 }
 
 // Names match whatever the letter case, for every letter, in the file and
@@ -84,13 +86,13 @@ TEST(IniLetterCaseTest, EveryAsciiLetterMatchesItsOtherCaseBothWays) {
     const std::string small(1, lower), capital(1, upper);
     for (const auto& [inFile, asked] : {std::pair{small, capital}, std::pair{capital, small}}) {
       const std::string text = "[s" + inFile + "]\nk" + inFile + "=v\n";
-      EXPECT_EQ(FindValue(text, "s" + asked, "k" + asked), "v") << inFile << " asked as " << asked;
+      EXPECT_EQ(FindValue(text, "s" + asked, "k" + asked, kRoom), "v") << inFile << " asked as " << asked;
       EXPECT_EQ(WithValue(text, "s" + asked, "k" + asked, "w", "\n"), "[s" + inFile + "]\nk" + inFile + "=w\n")
           << inFile << " written as " << asked;
     }
   }
-  EXPECT_EQ(FindValue("[s@]\nk=v\n", "s`", "k"), std::nullopt) << "@ and ` are not letters";
-  EXPECT_EQ(FindValue("[s[]\nk=v\n", "s{", "k"), std::nullopt) << "[ and { are not letters";
+  EXPECT_EQ(FindValue("[s@]\nk=v\n", "s`", "k", kRoom), std::nullopt) << "@ and ` are not letters";
+  EXPECT_EQ(FindValue("[s[]\nk=v\n", "s{", "k", kRoom), std::nullopt) << "[ and { are not letters";
 }
 
 }  // namespace

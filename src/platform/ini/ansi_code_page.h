@@ -16,6 +16,10 @@
 // program that wrote it.
 namespace platform::ini {
 
+// Whether the system has an ANSI code page other than UTF-8, in which a new
+// file is written.
+bool HasAnsiCodePage();
+
 bool IsAnsiText(std::string_view bytes);
 
 // From the ANSI code page to UTF-8 and back; back gives nothing when a

@@ -4,6 +4,8 @@
 // the bytes as they stand.
 namespace platform::ini {
 
+bool HasAnsiCodePage() { return false; }
+
 bool IsAnsiText(std::string_view) { return false; }
 
 std::string AnsiToUtf8(std::string_view bytes) { return std::string(bytes); }

@@ -5,9 +5,11 @@
 
 namespace platform::ini {
 
+// A system set to use UTF-8 as its ANSI code page reads every file as UTF-8.
+bool HasAnsiCodePage() { return GetACP() != CP_UTF8; }
+
 bool IsAnsiText(std::string_view bytes) {
-  // A system set to use UTF-8 as its ANSI code page reads every file as UTF-8.
-  if (GetACP() == CP_UTF8) return false;
+  if (!HasAnsiCodePage()) return false;
   return !(IsValidUtf8(bytes) && !IsAscii(bytes));
 }
 

@@ -10,6 +10,12 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
+// The bytes, when they decode to exactly `text`.
+std::optional<std::string> IfReadAsWritten(std::optional<std::string> bytes, std::string_view text) {
+  if (bytes && Decode(*bytes).text != text) return std::nullopt;
+  return bytes;
+}
+
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 // An odd last byte belongs to no character and is dropped.
@@ -45,6 +51,12 @@ DecodedText Decode(std::string_view bytes) {
   return {Encoding::Utf8, std::string(bytes)};
 }
 
+std::string DecodeToRead(std::string_view bytes) {
+  auto decoded = Decode(bytes);
+  const bool utf8 = decoded.encoding == Encoding::Utf8 || decoded.encoding == Encoding::Utf8WithBom;
+  return utf8 ? ValidUtf8(decoded.text) : std::move(decoded.text);
+}
+
 std::optional<std::string> Encode(std::string_view text, Encoding encoding) {
   switch (encoding) {
     case Encoding::Utf16Le:
@@ -59,6 +71,14 @@ std::optional<std::string> Encode(std::string_view text, Encoding encoding) {
       break;
   }
   return std::string(text);
+}
+
+std::optional<std::string> EncodeForSave(std::string_view text, const DecodedText* old) {
+  const bool ansi = old ? old->encoding == Encoding::Ansi : HasAnsiCodePage();
+  if (!ansi) return IfReadAsWritten(Encode(text, old ? old->encoding : Encoding::Utf8), text);
+  if (auto bytes = IfReadAsWritten(Encode(text, Encoding::Ansi), text)) return bytes;
+  if (old && !IsAscii(old->text) && !Utf8ToAnsi(text)) return std::nullopt;
+  return IfReadAsWritten(Encode(text, Encoding::Utf16Le), text);
 }
 
 }  // namespace platform::ini

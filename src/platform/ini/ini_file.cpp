@@ -6,7 +6,6 @@
 #include "platform/ini/file_replace.h"
 #include "platform/ini/ini_text.h"
 #include "platform/ini/regular_file.h"
-#include "platform/ini/unicode.h"
 #include "platform/ini/write_target.h"
 
 namespace platform {
@@ -18,28 +17,7 @@ constexpr std::string_view kNewline = "\r\n";
 constexpr std::string_view kNewline = "\n";
 #endif
 
-// The first `count` characters of a UTF-8 text; a character's continuation
-// bytes stay with it.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-    if (!continuation && characters++ == count) return text.substr(0, i);
-  }
-  return text;
-}
-
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
-// The new text in the file's own encoding. A file that the ANSI code page
-// cannot hold the value in, but holds only ASCII so far, becomes UTF-8, which
-// reads back the same (ansi_code_page.h); one with other characters of its
-// code page cannot take the value.
-std::optional<std::string> InFileEncoding(const std::string& text, ini::Encoding encoding, const std::string& old) {
-  auto bytes = ini::Encode(text, encoding);
-  if (!bytes && encoding == ini::Encoding::Ansi && ini::IsAscii(old)) bytes = ini::Encode(text, ini::Encoding::Utf8);
-  return bytes;
-}
 
 }  // namespace
 
@@ -51,8 +29,8 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
                                 const std::string& fallback) const {
   const auto content = ini::ReadRegularFile(path_, true);
   if (content.state != ini::FileContent::State::Read) return fallback;
-  const auto value = ini::FindValue(ini::Decode(content.bytes).text, section, key);
-  return value ? FirstCharacters(*value, kMaxValueLength) : fallback;
+  const auto value = ini::FindValue(ini::DecodeToRead(content.bytes), section, key, kMaxValueLength);
+  return value ? *value : fallback;
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
@@ -76,8 +54,8 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
   if (old.state == State::Unusable || (old.state == State::Read && !IsWritable(*target))) throw failure;
   const bool exists = old.state == State::Read;
   const auto decoded = exists ? ini::Decode(old.bytes) : ini::DecodedText{ini::Encoding::Utf8, {}};
-  const auto bytes = InFileEncoding(ini::WithValue(decoded.text, section, key, value, kNewline), decoded.encoding,
-                                    old.bytes);
+  const auto bytes = ini::EncodeForSave(ini::WithValue(decoded.text, section, key, value, kNewline),
+                                        exists ? &decoded : nullptr);
   if (!bytes || !ini::ReplaceFileContents(*target, *bytes, exists ? &old.bytes : nullptr)) throw failure;
 }
 

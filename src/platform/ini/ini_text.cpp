@@ -1,6 +1,9 @@
 #include "platform/ini/ini_text.h"
 
+#include <algorithm>
+
 #include "platform/ini/lines.h"
+#include "platform/ini/unicode.h"
 
 namespace platform::ini {
 namespace {
@@ -13,6 +16,10 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
+
+// A damaged file may hold NUL bytes; Windows reads a name or a value only up
+// to the first.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -29,18 +36,31 @@ std::optional<std::string_view> SectionName(std::string_view body) {
   if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
   const auto close = trimmed.rfind(']');
   if (close == 0 || close == std::string_view::npos) return std::nullopt;
-  return Trim(trimmed.substr(1, close - 1));
+  return UpToNul(Trim(trimmed.substr(1, close - 1)));
 }
 
-// A line without "=" names a key all the same, one with an empty value.
-std::string_view KeyName(std::string_view body) { return Trim(body.substr(0, body.find('='))); }
+// A line without "=" names a key all the same, one without a value.
+std::string_view KeyName(std::string_view body) { return UpToNul(Trim(body.substr(0, body.find('=')))); }
 
-std::string_view ValueOf(std::string_view body) {
+std::optional<std::string_view> ValueOf(std::string_view body) {
   const auto equals = body.find('=');
-  if (equals == std::string_view::npos) return {};
-  auto value = Trim(body.substr(equals + 1));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  return value;
+  if (equals == std::string_view::npos) return std::nullopt;
+  return UpToNul(Trim(body.substr(equals + 1)));
+}
+
+bool IsQuote(char16_t unit) { return unit == u'"' || unit == u'\''; }
+
+// What GetPrivateProfileStringW copies of a value into room for `maxLength`
+// units and its terminating NUL: it cuts first, and then drops the last unit
+// of a quoted value that is no longer than the room and its NUL.
+std::string AsRead(std::string_view raw, std::size_t maxLength) {
+  const std::u16string units = Utf8ToUtf16(raw);
+  std::u16string_view value = units;
+  const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+  if (quoted) value.remove_prefix(1);
+  auto copied = value.substr(0, std::min(value.size(), maxLength));
+  if (quoted && value.size() <= maxLength + 1 && !copied.empty()) copied.remove_suffix(1);
+  return Utf16ToValidUtf8(copied);
 }
 
 // Where a section and a key stand among the lines; npos for what is missing.
@@ -76,7 +96,7 @@ std::string_view NewlineOf(const std::vector<Line>& lines, std::string_view fall
 std::string ReplaceValue(std::string_view body, std::string_view value) {
   const auto equals = body.find('=');
   if (equals == std::string_view::npos) {
-    const auto name = KeyName(body);
+    const auto name = Trim(body);
     const auto nameEnd = static_cast<std::size_t>(name.data() - body.data()) + name.size();
     return std::string(body.substr(0, nameEnd)).append("=").append(value);
   }
@@ -87,12 +107,14 @@ std::string ReplaceValue(std::string_view body, std::string_view value) {
 
 }  // namespace
 
-std::optional<std::string> FindValue(std::string_view text, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key,
+                                     std::size_t maxLength) {
   const auto lines = SplitLines(text);
   const auto place = Locate(lines, section, key);
   if (place.key == std::string_view::npos) return std::nullopt;
-  return std::string(ValueOf(lines[place.key].body));
+  const auto value = ValueOf(lines[place.key].body);
+  if (!value) return std::nullopt;
+  return AsRead(*value, maxLength);
 }
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
