@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/file_status.h"
 #include "settings/settings.h"
 
 bool IsHelpRequest(int argc, char** argv) {
@@ -10,16 +11,25 @@ bool IsHelpRequest(int argc, char** argv) {
   return false;
 }
 
+namespace {
+
+// Why the file in use is the one it is.
+std::string Reason(const std::string& file, const std::string& portable) {
+  if (file == portable) return "  (the file beside the program: a portable copy's own)\n";
+  if (platform::FileExists(portable))
+    return "  (the user's own: the file " + portable + "\n   beside the program cannot be written)\n";
+  return "  (the user's own; a file " + portable +
+         "\n   beside the program would be used instead, as in a portable copy)\n";
+}
+
+}  // namespace
+
 std::string HelpText() {
-  const std::string portable = ProgramDir + APPLICATION_TITLE + ".ini";
   const std::string file = SettingsFile();
   return std::string("Usage: ") + APPLICATION_TITLE +
          " [--help]\n"
          "Watches one service from the notification area, and starts and stops it.\n"
          "\n"
          "Settings file: " +
-         file + "\n" +
-         (file == portable ? "  (the file beside the program: a portable copy's own)\n"
-                           : "  (the user's own; a file " + portable +
-                                 "\n   beside the program would be used instead, as in a portable copy)\n");
+         file + "\n" + Reason(file, ProgramDir + APPLICATION_TITLE + ".ini");
 }

@@ -1,13 +1,16 @@
 #include "dialogs/directory_list_box.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <utility>
 
 #include "dialogs/file_list_box.h"
 #include "dialogs/file_mask.h"
 #include "dialogs/folder_entries.h"
+#include "dialogs/indented_lines.h"
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentedLines(this));
   connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { SetDirectory(PathOf(item)); });
   SetDirectory(QDir::currentPath());
 }
@@ -31,6 +34,17 @@ void DirectoryListBox::SetDirectory(const QString& path) {
   emit DirectoryChanged(Directory());
 }
 
+// Return enters the current line's folder, as a double-click does, instead
+// of reaching the dialog's default button.
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    SetDirectory(PathOf(currentItem()));
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
 // The file list takes the reading made before it was linked.
 void DirectoryListBox::SetFileList(FileListBox* files) {
   files_ = files;
@@ -49,12 +63,14 @@ void DirectoryListBox::Fill(const QStringList& subFolders) {
   int depth = 0;
   for (const QString& folder : ancestors) {
     const QString name = QDir(folder).isRoot() ? QDir::toNativeSeparators(folder) : QDir(folder).dirName();
-    auto* line = new QListWidgetItem(QString(2 * depth++, ' ') + name, this);
+    auto* line = new QListWidgetItem(name, this);
     line->setData(Qt::UserRole, folder);
+    line->setData(IndentedLines::kDepthRole, depth++);
   }
   for (const QString& name : SortedByName(subFolders)) {
-    auto* line = new QListWidgetItem(QString(2 * depth, ' ') + name, this);
+    auto* line = new QListWidgetItem(name, this);
     line->setData(Qt::UserRole, JoinPath(directory_, name));
+    line->setData(IndentedLines::kDepthRole, depth);
   }
   setCurrentRow(ancestors.size() - 1);
 }

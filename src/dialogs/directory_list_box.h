@@ -5,8 +5,8 @@
 class FileListBox;
 
 // The current folder as its path from the root down, one line a folder,
-// followed by its sub-folders in name order. A double-click on a line makes
-// that folder current; the linked file list follows.
+// followed by its sub-folders in name order. A double-click on a line, or
+// Return on it, makes that folder current; the linked file list follows.
 class DirectoryListBox : public QListWidget {
   Q_OBJECT
 
@@ -22,6 +22,9 @@ class DirectoryListBox : public QListWidget {
 
  signals:
   void DirectoryChanged(const QString& path);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Fill(const QStringList& subFolders);

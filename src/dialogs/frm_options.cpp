@@ -60,10 +60,17 @@ void T_frm_options::FormActivate() {
   _flb_Files->ApplyFilePath(QString::fromStdString(AdminPath));
 }
 
+// An empty list means the services could not be listed, not that the
+// person chose none; only a file the person picked replaces the stored path,
+// which may be one the pickers cannot show.
 void T_frm_options::OKBtnClick() {
   const auto selected = _lb_Services->selectedItems();
-  ServiceName = selected.isEmpty() ? NOT_SET : selected.front()->text().toStdString();
-  AdminPath = _flb_Files->FileName().toStdString();
+  if (!selected.isEmpty())
+    ServiceName = selected.front()->text().toStdString();
+  else if (_lb_Services->count() > 0)
+    ServiceName = NOT_SET;
+  const QString picked = _flb_Files->FileName();
+  if (!picked.isEmpty() && picked != shownFile_) AdminPath = picked.toStdString();
   SaveSettings();
 }
 
@@ -76,4 +83,5 @@ void T_frm_options::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
   Application::HandleEvent([this] { FormActivate(); });
   _flb_Files->ReleaseFill();
+  shownFile_ = _flb_Files->FileName();  // selected once the list is read
 }

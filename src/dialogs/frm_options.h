@@ -8,7 +8,9 @@
 // The Options dialog: the installed services to pick the watched one from,
 // and the file pickers for the administration tool. OK stores both choices
 // in memory and in the settings file; Cancel, Escape and the close box
-// change nothing.
+// change nothing. What the person did not change is stored as it was: a
+// path that the pickers cannot show (a web address, a hidden file, "N/A")
+// and, when no service could be listed, the watched service's name.
 class T_frm_options : public QDialog, public Ui::T_frm_options {
  public:
   explicit T_frm_options(platform::ServiceManager& services);
@@ -26,4 +28,5 @@ class T_frm_options : public QDialog, public Ui::T_frm_options {
  private:
   platform::ServiceManager& services_;
   bool activated_ = false;
+  QString shownFile_;  // the file the pickers selected for AdminPath when the dialog opened
 };

@@ -18,8 +18,10 @@ extern std::string AdminPath;
 extern std::string ProgramDir;
 
 // The settings file, named after the application title with ".ini": in
-// ProgramDir when it is there (a portable copy, a build folder) and always on
-// Windows, else the user's own (Linux: ~/.config/kestrivane/kestrivane.ini).
+// ProgramDir when it is there (a portable copy, a build folder) and, on
+// Windows, may be written; else the user's own (Linux:
+// ~/.config/kestrivane/kestrivane.ini; Windows:
+// %APPDATA%\kestrivane\kestrivane.ini).
 std::string SettingsFile();
 
 // Reads ServiceName and AdminPath from the settings file, "N/A" for what it

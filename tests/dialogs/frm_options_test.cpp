@@ -128,32 +128,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreselectTest,
                                          PreselectCase{"not set", "N/A", ""}),
                          CaseName());
 
-// A list that could not be read, or that lacks the watched service, still
-// offers it when it opens, so that OK keeps it; a name that opens nothing is
-// not offered.
-TEST_F(OptionsTest, TheWatchedServiceIsOfferedAndKeptWhenTheListLacksIt) {
-  services.refuse = [](const FakeServiceManager::Call& c) { return c.what == "Enumerate"; };
-  for (const char* watched : {"mariadb", "mysql"}) {
-    ServiceName = watched;
+struct UnlistedCase {
+  const char* what;
+  const char* refused;  // the calls the manager refuses: "Enumerate", or "" for every call
+  const char* watched;
+  QStringList entries;
+};
+
+// A list that could not be read still offers the watched service when it
+// opens, so that OK keeps it; a name that opens nothing is not offered, and
+// OK with nothing listed keeps it all the same: the person chose no other.
+TEST_F(OptionsTest, OkKeepsTheWatchedServiceWhenNoServiceCouldBeListed) {
+  const UnlistedCase cases[] = {{"offered", "Enumerate", "mariadb", {"mariadb"}},
+                                {"not installed", "Enumerate", "mysql", {}},
+                                {"no manager answers", "", "postgresql", {}}};
+  for (const UnlistedCase& c : cases) {
+    services.refuse = [&](const FakeServiceManager::Call& call) { return !*c.refused || call.what == c.refused; };
+    ServiceName = c.watched;
     const auto dialog = Open();
-    const bool opens = ServiceName == "mariadb";
-    EXPECT_EQ(Entries(dialog->_lb_Services), opens ? QStringList{"mariadb"} : QStringList{}) << watched;
-    EXPECT_EQ(Selected(dialog->_lb_Services), opens ? "mariadb" : "") << watched;
-    dialog->OKBtn->click();
-    EXPECT_EQ(ServiceName, opens ? "mariadb" : "N/A") << watched;
+    EXPECT_EQ(Entries(dialog->_lb_Services), c.entries) << c.what;
+    EXPECT_EQ(Selected(dialog->_lb_Services), c.entries.value(0)) << c.what;
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(ServiceName, c.watched) << c.what;
+    EXPECT_EQ(ReadFile(settingsFile), NewFileText("[service]\nname=" + std::string(c.watched) + "\n[admin]\npath=N/A\n"))
+        << c.what;
   }
   EXPECT_EQ(services.OpenHandles(), 0u);
 }
 
-TEST_F(OptionsTest, OkWithoutAPickStoresNotSetAndAnEmptyPath) {
+TEST_F(OptionsTest, OkWithoutAPickStoresNotSetForBoth) {
   ASSERT_FALSE(fs::exists(settingsFile));
   const auto dialog = Open();
   QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(ServiceName, "N/A");
-  EXPECT_EQ(AdminPath, "");
-  EXPECT_EQ(ReadFile(settingsFile), NewFileText("[service]\nname=N/A\n[admin]\npath=\n"));
+  EXPECT_EQ(AdminPath, "N/A");
+  EXPECT_EQ(ReadFile(settingsFile), NewFileText("[service]\nname=N/A\n[admin]\npath=N/A\n"));
+}
+
+struct KeptPathCase {
+  const char* what;
+  std::string path;  // "@" stands for the folder of files to pick from
+  friend void PrintTo(const KeptPathCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class KeptPathTest : public OptionsTest, public testing::WithParamInterface<KeptPathCase> {};
+
+// The pickers show files only: whatever else the stored path names, and
+// however it is spelt, OK without picking another file keeps it as it was.
+TEST_P(KeptPathTest, OkWithoutPickingAFileKeepsThePathByteForByte) {
+  std::string path = GetParam().path;
+  if (path.starts_with('@')) path = tools.Path().string() + path.substr(1);
+  const std::string saved = NewFileText("[service]\nname=postgresql\n[admin]\npath=" + path + "\n");
+  fs::create_directories(fs::path(settingsFile).parent_path());
+  WriteFile(settingsFile, saved);
+  LoadSettings();
+  ASSERT_EQ(AdminPath, path);
+  const auto dialog = Open();
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(AdminPath, path);
+  EXPECT_EQ(ReadFile(settingsFile), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptPathTest,
+                         testing::Values(KeptPathCase{"web address", "http://127.0.0.1:5050/browser/"},
+                                         KeptPathCase{"hidden file", "@/.hidden"},
+                                         KeptPathCase{"missing folder", "@/gone/tool.exe"},
+                                         KeptPathCase{"not set", "N/A"},
+                                         KeptPathCase{"empty", ""},
+                                         KeptPathCase{"folder", "@"},
+                                         KeptPathCase{"file spelt the long way", "@/sub/../tool.exe"}),
+                         CaseName());
+
+// Another file picked replaces a path the pickers could not show.
+TEST_F(OptionsTest, AFilePickedReplacesAWebAddress) {
+  AdminPath = "http://127.0.0.1:5050/browser/";
+  const auto dialog = Open();
+  dialog->_flb_Files->ApplyFilePath(Q(tools.File("tool.exe")));
+  Click(dialog->_flb_Files, "other.exe");
+  QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(AdminPath, tools.File("other.exe"));
 }
 
 TEST_F(OptionsTest, PicksAreStoredInMemoryAndInTheFile) {
@@ -236,14 +291,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredNameTest,
                          CaseName());
 
 // Where the file system ignores letter case (Windows), a stored path spelt
-// in other letters names the listed file: it is selected, and kept as listed.
+// in other letters names the listed file: it is selected, and kept as spelt.
 TEST_F(OptionsTest, AStoredNameInOtherLettersSelectsTheListedFile) {
   AdminPath = tools.File("TOOL.EXE");
   if (!fs::exists(AdminPath)) GTEST_SKIP() << "this file system tells letter cases apart";
   const auto dialog = Open();
   EXPECT_EQ(Selected(dialog->_flb_Files), "tool.exe");
   dialog->OKBtn->click();
-  EXPECT_EQ(AdminPath, tools.File("tool.exe"));
+  EXPECT_EQ(AdminPath, tools.File("TOOL.EXE"));
 }
 
 TEST_F(OptionsTest, AFolderOpensThereWithNoFileSelected) {
@@ -252,8 +307,6 @@ TEST_F(OptionsTest, AFolderOpensThereWithNoFileSelected) {
   EXPECT_EQ(dialog->_flb_Files->Directory(), Q(tools.Path().string()));
   EXPECT_EQ(Selected(dialog->_flb_Files), "");
   EXPECT_EQ(dialog->_edt_File->text(), "*.exe");
-  dialog->OKBtn->click();
-  EXPECT_EQ(AdminPath, "");
 }
 
 TEST_F(OptionsTest, APathThatNamesNothingLeavesThePickersAtTheCurrentFolder) {
@@ -305,6 +358,28 @@ TEST_F(OptionsTest, DoubleClickingAFolderEntersIt) {
   DoubleClickFolder(dialog->_dlb_Folders, root);
   EXPECT_EQ(dialog->_dlb_Folders->Directory(), root);
   EXPECT_EQ(DirectoryListBox::PathOf(dialog->_dlb_Folders->item(0)), root);
+}
+
+// Keys in the folder list work on the folders: type-ahead finds a folder by
+// its name, and Return enters it, where it would otherwise press OK.
+TEST_F(OptionsTest, TypingAndReturnInTheFolderListEnterAFolder) {
+  AdminPath = tools.Path().string();
+  fs::create_directory(tools.Path() / "alpha");
+  const auto dialog = Open();
+  DirectoryListBox* folders = dialog->_dlb_Folders;
+  folders->setFocus();
+  QTest::keyClicks(folders, "su");
+  ASSERT_NE(folders->currentItem(), nullptr);
+  EXPECT_EQ(DirectoryListBox::PathOf(folders->currentItem()), Q((tools.Path() / "sub").string()));
+  QTest::keyClick(folders, Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible()) << "Return pressed OK";
+  EXPECT_FALSE(fs::exists(settingsFile));
+  EXPECT_EQ(folders->Directory(), Q((tools.Path() / "sub").string()));
+  EXPECT_EQ(Entries(dialog->_flb_Files), QStringList{"inner.exe"});
+  // Up from the current folder's line is its parent folder.
+  QTest::keyClick(folders, Qt::Key_Up);
+  QTest::keyClick(folders, Qt::Key_Enter);
+  EXPECT_EQ(folders->Directory(), Q(tools.Path().string()));
 }
 
 TEST(FilePathTest, OneSeparatorBetweenFolderAndName) {
@@ -371,6 +446,7 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
 TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   ProgramDir = "/proc/";
   ScopedVariable config("XDG_CONFIG_HOME", "/proc");
+  ScopedVariable appData("APPDATA", "/proc");
   const auto dialog = Open();
   Click(dialog->_lb_Services, "mariadb");
   SeenBox seen;
@@ -379,7 +455,7 @@ TEST_F(OptionsTest, ASaveThatFailsIsReportedAndTheNewChoiceHolds) {
   EXPECT_EQ(seen.caption, "kestrivane");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.text, "Unable to write to " + QString::fromStdString(SettingsFile()) + ".");
-  EXPECT_TRUE(seen.text.startsWith("Unable to write to /proc/")) << seen.text.toStdString();
+  EXPECT_TRUE(seen.text.startsWith("Unable to write to /proc")) << seen.text.toStdString();
   EXPECT_FALSE(dialog->isVisible()) << "the dialog closes all the same";
   EXPECT_EQ(ServiceName, "mariadb");
 }

@@ -13,20 +13,18 @@
 // object, so that no test reads or writes the real user's settings.
 struct FreshUser {
   TempFolder home;
+  // The user's own settings file, used when there is no portable one.
+#ifdef _WIN32
+  ScopedVariable configVariable{"APPDATA", home.File("appdata")};
+  std::string settingsFile = home.File("appdata/kestrivane/kestrivane.ini");
+#else
   ScopedVariable configVariable{"XDG_CONFIG_HOME", home.File("config")};
-  // The user's own settings file, used on Linux when there is no portable one.
   std::string settingsFile = home.File("config/kestrivane/kestrivane.ini");
+#endif
 
   // What a save writes, for a program whose folder is `program`, when neither
   // file exists.
-  std::string NewFile(const TempFolder& program) const {
-#ifdef _WIN32
-    return program.File("kestrivane.ini");
-#else
-    (void)program;
-    return settingsFile;
-#endif
-  }
+  std::string NewFile(const TempFolder&) const { return settingsFile; }
 };
 
 // The settings of a program whose folder is a fresh temporary one, for a
