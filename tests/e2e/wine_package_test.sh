@@ -18,7 +18,8 @@ folder=$(ls -d "$work"/unpacked/kestrivane-*-windows-x86) || fail "no folder in 
 [ "$(ls -A "$folder" | sort | tr '\n' ' ')" = "README.txt kestrivane.exe " ] ||
   fail "the zip holds $(ls -A "$folder" | tr '\n' ' ')"
 grep -q "Windows 10 or later" "$folder/README.txt" || fail "the README does not say which Windows it needs"
-grep -q "kestrivane.ini, next to kestrivane.exe" "$folder/README.txt" || fail "the README does not name the settings file"
+grep -q "kestrivane.ini, next to kestrivane.exe" "$folder/README.txt" &&
+  grep -qF '%APPDATA%\kestrivane\kestrivane.ini' "$folder/README.txt" || fail "the README does not name the settings files"
 # Notepad before Windows 10 and many Windows tools read bare LF lines as one.
 ! LC_ALL=C grep -q $'[^\r]$\|^$' "$folder/README.txt" || fail "the README has lines that do not end in CR LF"
 ! i686-w64-mingw32-objdump -h "$folder/kestrivane.exe" | grep -q '\.debug_' || fail "the program is not stripped"
