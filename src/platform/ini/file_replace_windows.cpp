@@ -51,6 +51,10 @@ std::wstring FolderOf(const std::wstring& path) {
 using Outcome = std::optional<Replacement>;
 constexpr std::nullopt_t kNotHere = std::nullopt;
 
+bool FileComeOrGone(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
 bool ChangedSinceRead(bool check, const std::string& target, const std::string* old) {
   return check && !StillAsRead(target, old);
 }
@@ -65,11 +69,14 @@ Outcome ReplaceByRename(const std::string& target, const std::string& content, c
   FileHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   bool done = file && WriteAll(file.get(), content) && FlushFileBuffers(file.get());
   if (file) done = file.Close() && done;
-  const bool changed = done && ChangedSinceRead(check, target, old);
+  bool changed = done && ChangedSinceRead(check, target, old);
   if (done && !changed) {
     done = old != nullptr ? ReplaceFileW(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                          nullptr) != 0
                           : MoveFileExW(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    // The file went, or came, since the check: another program's replace
+    // of it, which is not one step on Windows, is under way.
+    changed = !done && check && FileComeOrGone(GetLastError());
   }
   if (done && !changed) return Replacement::Done;
   DeleteFileW(temporary);

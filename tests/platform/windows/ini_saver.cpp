@@ -5,13 +5,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/executable_folder.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_text.h"
+#include "platform/ini/regular_file.h"
 
 int main() {
   constexpr int kRounds = 200;
@@ -22,10 +21,9 @@ int main() {
     const std::string value = tag + std::to_string(round);
     try {
       platform::IniFile(path).WriteStrings({{"service", "name", value}, {"admin", "path", value}});
-      // One read of the file for both keys: the other saver may replace it
-      // between two.
-      std::ifstream in(path, std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // One read of the file for both keys, since the other saver may
+      // replace it between two; shared as the program's own reads are.
+      const auto text = platform::ini::ReadRegularFile(path, true).bytes;
       if (platform::ini::FindValue(text, "service", "name") != platform::ini::FindValue(text, "admin", "path"))
         ++mixed;
     } catch (const EIniFileException&) {
