@@ -95,6 +95,6 @@ void WindowPlacement::Store() {
   platform::IniFile ini(file_.toStdString());
   const auto section = section_.toStdString();
   const QPoint corner = window_->geometry().topLeft();
-  ini.WriteString(section, kLeft, std::to_string(corner.x()));
-  ini.WriteString(section, kTop, std::to_string(corner.y()));
+  // One replace of the file holds both, so that a kill leaves no half place.
+  ini.WriteStrings({{section, kLeft, std::to_string(corner.x())}, {section, kTop, std::to_string(corner.y())}});
 }

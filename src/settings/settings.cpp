@@ -27,11 +27,7 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-  // One object for both writes: its lock keeps other copies' saves out from
-  // the first write to the last, so that no save mixes its pair with another's.
   const std::string path = SettingsFile();
   platform::MakeParentFolders(path);  // the user's configuration folder may be new
-  platform::IniFile file(path);
-  file.WriteString(kServiceSection, kServiceKey, ServiceName);
-  file.WriteString(kAdminSection, kAdminKey, AdminPath);
+  platform::IniFile(path).WriteStrings({{kServiceSection, kServiceKey, ServiceName}, {kAdminSection, kAdminKey, AdminPath}});
 }

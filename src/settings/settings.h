@@ -28,7 +28,7 @@ std::string SettingsFile();
 // lacks. Never raises and never creates or changes the file.
 void LoadSettings();
 
-// Writes ServiceName, then AdminPath, as one change to other copies' saves
-// (they wait for it). Raises EIniFileException when a write fails; the
-// second is then not tried.
+// Writes ServiceName and AdminPath in one replace of the settings file, so
+// that no reader, other copy or kill ever sees one without the other.
+// Raises EIniFileException when the write fails; the file is then as it was.
 void SaveSettings();

@@ -85,25 +85,39 @@ TEST_F(IniFileKindsTest, ALinkedFileOfAnotherOwnerKeepsItsOwner) {
   EXPECT_EQ(ReadFile(target), "[service]\nname=new\n");
 }
 
-// A link that another user planted, one that leads nowhere, or a loop, is
-// no way to write: the write fails and nothing is made or changed.
-TEST_F(IniFileKindsTest, PlantedDanglingOrLoopingLinksAreNotWrittenThrough) {
+// A link that another user planted, whether or not its target exists, or a
+// loop, is no way to write: the write fails and nothing is made or changed.
+TEST_F(IniFileKindsTest, PlantedOrLoopingLinksAreNotWrittenThrough) {
   const TempFolder elsewhere;
   const std::string target = elsewhere.File("precious");
   WriteFile(target, kOld);
-  fs::create_symlink(target, path);
   if (::geteuid() == 0) {
-    ASSERT_EQ(::lchown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
-    EXPECT_EQ(WriteRaises(path, "new"), 0) << "a link of another user";
+    for (const std::string& planted : {target, elsewhere.File("missing")}) {
+      fs::create_symlink(planted, path);
+      ASSERT_EQ(::lchown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+      EXPECT_EQ(WriteRaises(path, "new"), 0) << "a link of another user to " << planted;
+      fs::remove(path);
+    }
     EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_FALSE(fs::exists(elsewhere.File("missing")));
   }
-  fs::remove(path);
-  fs::create_symlink(elsewhere.File("missing"), path);
-  EXPECT_EQ(WriteRaises(path, "new"), 0) << "a dangling link";
-  EXPECT_FALSE(fs::exists(elsewhere.File("missing")));
-  fs::remove(path);
   fs::create_symlink(path, path);
   EXPECT_EQ(WriteRaises(path, "new"), 0) << "a loop";
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
+}
+
+// The user's own link to a file that is not there yet (dotfiles set up
+// before the first save) makes that file, and stays a link.
+TEST_F(IniFileKindsTest, TheUsersOwnLinkToNoFileYetMakesIt) {
+  const TempFolder elsewhere;
+  const std::string target = elsewhere.File("settings.ini");
+  fs::create_symlink(target, path);
+  IniFile ini(path);
+  ini.WriteStrings({{"service", "name", "pg"}, {"admin", "path", "/x"}});
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ReadFile(target), "[service]\nname=pg\n[admin]\npath=/x\n");
+  EXPECT_EQ(ini.ReadString("admin", "path", "N/A"), "/x");
+  EXPECT_FALSE(LeftoversBeside());
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
 }
 

@@ -1,7 +1,9 @@
 // What permissions and a failing disk do to a write, on POSIX systems.
 #include "platform/ini/ini_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "platform/ini/descriptor.h"
 #include "support/ordinary_user.h"
 #include "support/ini_file_fixture.h"
 #include "support/temp_folder.h"
@@ -18,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::IniFile;
+using platform::ini::Descriptor;
 
 constexpr char kOld[] = "; kept by hand\n[service]\nname=old\n";
 
@@ -107,6 +111,48 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
       EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
     }
   }
+  // What the killed write left, the next one removes.
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 1);
+  EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
+}
+
+// Beside the file, a write removes only what killed saves of the same user
+// left: files of the saves' own name that no live save holds locked.
+TEST_F(IniFilePosixTest, AWriteRemovesWhatKilledSavesLeftAndNothingElse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files of two users";
+  struct Beside {
+    const char* name;
+    bool removed;
+    enum { Own, Locked, OtherUsers, Link } kind = Own;
+  };
+  const Beside cases[] = {
+      {".kestrivane.ini.Ab12Cd", true},
+      {".kestrivane.ini.Zz9xY0", false, Beside::Locked},
+      {".kestrivane.ini.Qq1Ww2", false, Beside::OtherUsers},
+      {".kestrivane.ini.Ll3Kk4", false, Beside::Link},
+      {".kestrivane.ini.bak", false},
+      {".kestrivane.ini.Ab12Cde", false},
+      {".other.ini.Ab12Cd", false},
+      {"kestrivane.ini.Ab12Cd", false},
+  };
+  WriteFile(path, kOld);
+  std::vector<Descriptor> locks;
+  for (const auto& c : cases) {
+    const std::string file = folder.File(c.name);
+    if (c.kind == Beside::Link) {
+      fs::create_symlink(path, file);
+      continue;
+    }
+    WriteFile(file, "left");
+    if (c.kind == Beside::OtherUsers) ASSERT_EQ(::chown(file.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    if (c.kind == Beside::Locked) {
+      locks.emplace_back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back().get(), LOCK_EX), 0);
+    }
+  }
+  IniFile(path).WriteString("service", "name", "new");
+  for (const auto& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(folder.File(c.name))), c.removed) << c.name;
+  EXPECT_EQ(ReadFile(path), "; kept by hand\n[service]\nname=new\n");
 }
 
 // An administrator made only the file writable: the folder refuses a new

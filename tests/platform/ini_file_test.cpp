@@ -327,6 +327,18 @@ TEST_F(IniFileTest, WriteCreatesTheFileAndKeepsHandAddedLines) {
   EXPECT_FALSE(LeftoversBeside());
 }
 
+// Several keys in one write: each set as a write of its own would set it,
+// in their order, or none when one of them cannot be stored.
+TEST_F(IniFileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+  WriteFile(path, kOld);
+  IniFile ini(path);
+  ini.WriteStrings({{"service", "name", "new"}, {"admin", "path", "/x"}, {"SERVICE", "port", "5432"}});
+  EXPECT_EQ(ReadFile(path), "; kept by hand\n[service]\nname=new\nport=5432\n[admin]\npath=/x\n");
+  EXPECT_THROW(ini.WriteStrings({{"service", "name", "newer"}, {"admin", "path", "x\ny"}}), EIniFileException);
+  EXPECT_EQ(ini.ReadString("service", "name", kMissing), "new");
+  EXPECT_FALSE(LeftoversBeside());
+}
+
 TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {
   WriteFile(path, kOld);
   EXPECT_EQ(WriteRaises(path, "x\n[admin]\npath=/bin/sh"), 0);

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <time.h>
 #include <optional>
 #include <set>
 
 #include "platform/ini/descriptor.h"
 #include "platform/ini/file_replace.h"
+#include "platform/ini/regular_file.h"
+#include "platform/ini/temporary_file.h"
 
 namespace platform::ini {
 namespace {
@@ -85,58 +87,82 @@ void SyncFolder(const std::string& folder) {
   if (fd) ::fsync(fd.get());
 }
 
-enum class Outcome { Done, Failed, NotHere };
+// Where the way to replace a file is refused here, nothing: the next way is tried.
+using Outcome = std::optional<Replacement>;
+constexpr std::nullopt_t kNotHere = std::nullopt;
 
-// The new file beside the old one; NotHere when the folder or the new file
+bool ChangedSinceRead(bool check, const std::string& target, const std::string* old) {
+  return check && !StillAsRead(target, old);
+}
+
+// The new file beside the old one; kNotHere when the folder or the new file
 // refused what it takes to stand in for the old one.
-Outcome ReplaceByRename(const std::string& target, const std::string& content, int oldFd) {
-  const std::filesystem::path path(target);
-  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-  std::string temporary = folder + "/." + path.filename().string() + ".XXXXXX";
-  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd) return Outcome::NotHere;
-  const auto discard = [&](Outcome outcome) {
-    ::unlink(temporary.c_str());
-    return outcome;
-  };
-  if (oldFd >= 0 ? !TakeOver(fd.get(), oldFd) : ::fchmod(fd.get(), NewFileMode()) != 0)
-    return discard(Outcome::NotHere);
-  if (!WriteAllAt(fd.get(), content) || ::fsync(fd.get()) != 0 || !fd.Close()) return discard(Outcome::Failed);
+Outcome ReplaceByRename(const std::string& target, const std::string& content, int oldFd, bool check,
+                        const std::string* old) {
+  RemoveLeftoverTemporaries(target);
+  auto temporary = TemporaryFile::MakeBeside(target);
+  if (!temporary) return kNotHere;
+  const int fd = temporary->Fd();
+  if (oldFd >= 0 ? !TakeOver(fd, oldFd) : ::fchmod(fd, NewFileMode()) != 0) return kNotHere;
+  if (!WriteAllAt(fd, content) || ::fsync(fd) != 0) return Replacement::Failed;
+  if (ChangedSinceRead(check, target, old)) return Replacement::FileChanged;
   // A sticky folder lets only a file's owner replace it.
-  if (::rename(temporary.c_str(), target.c_str()) != 0)
-    return discard(errno == EPERM || errno == EACCES ? Outcome::NotHere : Outcome::Failed);
-  SyncFolder(folder);
-  return Outcome::Done;
+  if (!temporary->Replace(target)) return errno == EPERM || errno == EACCES ? kNotHere : Outcome(Replacement::Failed);
+  SyncFolder(FolderOf(target));
+  return Replacement::Done;
 }
 
 bool Rewrite(int fd, const std::string& content) {
   return WriteAllAt(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
 }
 
-bool WriteInPlace(const std::string& target, const std::string& content, const std::string& old) {
+// Two of the user's own saves writing in place at once would mix their
+// bytes. A write lock can be taken only by whoever may write the file, who
+// could spoil it anyway; it is waited for no longer than a person would
+// not notice, since the save holds the window.
+bool LockForWriting(int fd) {
+  constexpr int kMostMilliseconds = 100, kPauseMilliseconds = 5;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  for (int waited = 0;; waited += kPauseMilliseconds) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited >= kMostMilliseconds) return false;
+    const timespec pause{0, kPauseMilliseconds * 1'000'000L};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+Replacement WriteInPlace(const std::string& target, const std::string& content, const std::string& old, bool check) {
   const Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (Rewrite(fd.get(), content)) return true;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !LockForWriting(fd.get()))
+    return Replacement::Failed;
+  if (ChangedSinceRead(check, target, &old)) return Replacement::FileChanged;
+  if (Rewrite(fd.get(), content)) return Replacement::Done;
   Rewrite(fd.get(), old);
-  return false;
+  return Replacement::Failed;
+}
+
+Replacement Replace(const std::string& target, const std::string& content, const std::string* old, bool check) {
+  Descriptor oldFd;
+  if (old != nullptr) {
+    oldFd = Descriptor(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!oldFd) return check && errno == ENOENT ? Replacement::FileChanged : Replacement::Failed;
+  }
+  const Outcome outcome = ReplaceByRename(target, content, oldFd.get(), check, old);
+  if (outcome) return *outcome;
+  return old != nullptr ? WriteInPlace(target, content, *old, check) : Replacement::Failed;
 }
 
 }  // namespace
 
+Replacement ReplaceFileAsRead(const std::string& target, const std::string& content, const std::string* old) {
+  return Replace(target, content, old, true);
+}
+
 bool ReplaceFileContents(const std::string& target, const std::string& content, const std::string* old) {
-  if (old == nullptr) return ReplaceByRename(target, content, -1) == Outcome::Done;
-  const Descriptor oldFd(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!oldFd) return false;
-  switch (ReplaceByRename(target, content, oldFd.get())) {
-    case Outcome::Done:
-      return true;
-    case Outcome::NotHere:
-      return WriteInPlace(target, content, *old);
-    case Outcome::Failed:
-      break;
-  }
-  return false;
+  return Replace(target, content, old, false) == Replacement::Done;
 }
 
 }  // namespace platform::ini

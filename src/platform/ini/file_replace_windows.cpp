@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/file_status.h"
 #include "platform/ini/file_replace.h"
+#include "platform/ini/regular_file.h"
 #include "platform/utf16.h"
 
 namespace platform::ini {
@@ -45,24 +47,40 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
-enum class Outcome { Done, Failed, NotHere };
+// Where the way to replace a file is refused here, nothing: the next way is tried.
+using Outcome = std::optional<Replacement>;
+constexpr std::nullopt_t kNotHere = std::nullopt;
+
+bool FileComeOrGone(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+bool ChangedSinceRead(bool check, const std::string& target, const std::string* old) {
+  return check && !StillAsRead(target, old);
+}
 
 // ReplaceFileW keeps the old file's attributes, access rights, owner and
-// streams; NotHere when the folder refuses the new file.
-Outcome ReplaceByRename(const std::wstring& target, const std::string& content, bool exists) {
+// streams; kNotHere when the folder refuses the new file.
+Outcome ReplaceByRename(const std::string& target, const std::string& content, const std::string* old,
+                        bool check) {
+  const std::wstring path = Widen(target);
   wchar_t temporary[MAX_PATH];
-  if (GetTempFileNameW(FolderOf(target).c_str(), L"kv", 0, temporary) == 0) return Outcome::NotHere;
+  if (GetTempFileNameW(FolderOf(path).c_str(), L"kv", 0, temporary) == 0) return kNotHere;
   FileHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   bool done = file && WriteAll(file.get(), content) && FlushFileBuffers(file.get());
   if (file) done = file.Close() && done;
-  if (done) {
-    done = exists ? ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                 nullptr) != 0
-                  : MoveFileExW(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  bool changed = done && ChangedSinceRead(check, target, old);
+  if (done && !changed) {
+    done = old != nullptr ? ReplaceFileW(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                         nullptr) != 0
+                          : MoveFileExW(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    // The file went, or came, since the check: another program's replace
+    // of it, which is not one step on Windows, is under way.
+    changed = !done && check && FileComeOrGone(GetLastError());
   }
-  if (done) return Outcome::Done;
+  if (done && !changed) return Replacement::Done;
   DeleteFileW(temporary);
-  return Outcome::Failed;
+  return changed ? Replacement::FileChanged : Replacement::Failed;
 }
 
 bool Rewrite(HANDLE file, const std::string& content) {
@@ -71,22 +89,32 @@ bool Rewrite(HANDLE file, const std::string& content) {
          FlushFileBuffers(file);
 }
 
-bool WriteInPlace(const std::wstring& target, const std::string& content, const std::string& old) {
-  const FileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
-  if (Rewrite(file.get(), content)) return true;
+// Shared for reading only: a second writer in place, which would mix its
+// bytes with these, is refused while this one writes.
+Replacement WriteInPlace(const std::string& target, const std::string& content, const std::string& old, bool check) {
+  const FileHandle file(CreateFileW(Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return Replacement::Failed;
+  if (ChangedSinceRead(check, target, &old)) return Replacement::FileChanged;
+  if (Rewrite(file.get(), content)) return Replacement::Done;
   Rewrite(file.get(), old);
-  return false;
+  return Replacement::Failed;
+}
+
+Replacement Replace(const std::string& target, const std::string& content, const std::string* old, bool check) {
+  const Outcome outcome = ReplaceByRename(target, content, old, check);
+  if (outcome) return *outcome;
+  return old != nullptr ? WriteInPlace(target, content, *old, check) : Replacement::Failed;
 }
 
 }  // namespace
 
+Replacement ReplaceFileAsRead(const std::string& target, const std::string& content, const std::string* old) {
+  return Replace(target, content, old, true);
+}
+
 bool ReplaceFileContents(const std::string& target, const std::string& content, const std::string* old) {
-  const std::wstring path = Widen(target);
-  const Outcome outcome = ReplaceByRename(path, content, old != nullptr);
-  if (outcome == Outcome::NotHere && old != nullptr) return WriteInPlace(path, content, *old);
-  return outcome == Outcome::Done;
+  return Replace(target, content, old, false) == Replacement::Done;
 }
 
 }  // namespace platform::ini

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/exception.h"
 
@@ -14,9 +14,12 @@ class EIniFileException : public Exception {
 
 namespace platform {
 
-namespace ini {
-class FileLock;
-}
+// One key of a section and the value it is to get.
+struct IniValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
 
 // One INI file, named by its path. Creating the object touches no file; each
 // read or write opens the file for that one key and closes it again. The
@@ -26,9 +29,7 @@ class IniFile {
   // Values longer than this many characters are cut when read.
   static constexpr std::size_t kMaxValueLength = 2047;
 
-  explicit IniFile(std::string path);
-  ~IniFile();
-  IniFile(IniFile&&) noexcept;
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
 
   const std::string& FileName() const { return path_; }
 
@@ -38,18 +39,20 @@ class IniFile {
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback) const;
 
-  // Sets the key, creating the file and the section as needed, through a
-  // symbolic link to its target (write_target.h). The file is replaced whole
-  // and keeps its owner, mode and attributes (file_replace.h). The first
-  // write locks the file against other processes' saves until the object
-  // goes, so that the writes of one object are one change to them (file_lock.h).
-  // Raises EIniFileException "Unable to write to <path>" on failure.
+  // Sets the keys, in this order, as one replace of the file: a reader, or
+  // a process killed in the middle, sees all of them set or none. The file
+  // and the sections are created as needed, through a symbolic link to its
+  // target (write_target.h), and the file keeps its owner, mode and
+  // attributes (file_replace.h). What another program saved in the file
+  // meanwhile is read again and kept. Raises EIniFileException "Unable to
+  // write to <path>" on failure, leaving the file as it was.
+  void WriteStrings(const std::vector<IniValue>& values);
+
+  // One key, as WriteStrings.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
  private:
   std::string path_;
-  std::unique_ptr<ini::FileLock> lock_;
-  std::string lockedTarget_;
 };
 
 }  // namespace platform

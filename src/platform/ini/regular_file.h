@@ -23,3 +23,13 @@ struct FileContent {
 FileContent ReadRegularFile(const std::string& path, bool followLinks);
 
 }  // namespace platform::ini
+
+namespace platform::ini {
+
+// Whether the file at `path` (resolved, never followed) still holds `old`,
+// or, for a null `old`, is still missing: a save that read the file checks
+// this just before it puts its own in place, so that an editor's save in
+// between is read again rather than overwritten.
+bool StillAsRead(const std::string& path, const std::string* old);
+
+}  // namespace platform::ini

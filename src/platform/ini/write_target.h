@@ -8,8 +8,9 @@
 // linked settings file (a user's dotfiles) stays linked and no file's
 // content is ever copied to another place. Only links that the caller or
 // the administrator made are followed, so that nobody can steer another
-// user's save (root's above all) onto a file of their choice; such a link,
-// a dangling one or a loop gives nothing, and the write fails.
+// user's save (root's above all) onto a file of their choice; such a link
+// or a loop gives nothing, and the write fails. A link that leads to no
+// file yet leads to where the file is made.
 namespace platform::ini {
 
 std::optional<std::string> WriteTarget(const std::string& path);

@@ -25,9 +25,10 @@ std::optional<std::string> WriteTarget(const std::string& path) {
   std::filesystem::path current(path);
   for (int hop = 0; hop <= kMostLinks; ++hop) {
     struct stat st {};
-    // A missing file is made where it is named; what else stops the path
-    // shows in the write itself.
-    if (::lstat(current.c_str(), &st) != 0) return hop == 0 ? std::optional(current.string()) : std::nullopt;
+    // A missing file is made where it is named, or where a link leads
+    // (one of the user's own, pointing to where the file is to be); what
+    // else stops the path shows in the write itself.
+    if (::lstat(current.c_str(), &st) != 0) return current.string();
     if (!S_ISLNK(st.st_mode)) return current.string();
     if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
     const auto text = LinkText(current);

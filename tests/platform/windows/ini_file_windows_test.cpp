@@ -42,7 +42,9 @@ TEST(IniFileWindowsTest, ADeviceIsNoFile) {
   EXPECT_THROW(device.WriteString("service", "name", "new"), EIniFileException);
 }
 
-// Two programs save at once; each sees its own pair whole after each save.
+// Two programs save at once, without a pause; after each save the file holds
+// one pair whole. A save that finds the file changed by the other, round
+// after round, fails as a save of a file that cannot be written does.
 TEST(IniFileWindowsTest, SavesAtOnceNeverMixTheirValues) {
   const std::string folder = platform::ExecutableFolder();
   DeleteFileW(platform::Widen(folder + "concurrent_saves.ini").c_str());
@@ -50,8 +52,10 @@ TEST(IniFileWindowsTest, SavesAtOnceNeverMixTheirValues) {
   WindowsProcess first(folder + "ini_saver.exe", outputs.File("first.txt"));
   WindowsProcess second(folder + "ini_saver.exe", outputs.File("second.txt"));
   ASSERT_TRUE(first.Started() && second.Started());
-  EXPECT_EQ(first.FirstLine(std::chrono::seconds(120)), "0 mixed, 0 failed");
-  EXPECT_EQ(second.FirstLine(std::chrono::seconds(120)), "0 mixed, 0 failed");
+  for (auto* saver : {&first, &second}) {
+    const auto line = saver->FirstLine(std::chrono::seconds(120));
+    EXPECT_TRUE(line.starts_with("0 mixed, ")) << line;
+  }
   DeleteFileW(platform::Widen(folder + "concurrent_saves.ini").c_str());
 }
 
