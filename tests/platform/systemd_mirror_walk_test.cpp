@@ -339,20 +339,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 // How systemd is made to hang: stopped by SIGSTOP, or held by the cgroup
-// freezer, where it reads as sleeping, as when it is idle. Either way only
-// a question that it leaves unanswered shows that it hangs.
-enum class Hang { Stopped, Frozen };
+// freezer, where it reads as sleeping, as when it is idle; or the bus
+// daemon between us is stopped by SIGSTOP. Either way only a question that
+// is left unanswered shows that it hangs.
+enum class Hang { Stopped, Frozen, BusStopped };
 
 class HungSystemd {
  public:
   HungSystemd(const SystemdSandbox& sandbox, Hang how)
-      : how_(how), pid_(sandbox.SystemdPid()), freeze_(sandbox.Cgroup() + "/init.scope/cgroup.freeze") {
-    hung_ = pid_ > 0 && (how_ == Hang::Stopped ? kill(pid_, SIGSTOP) == 0 : Write(freeze_, "1"));
+      : how_(how),
+        pid_(how == Hang::BusStopped ? sandbox.BusDaemonPid() : sandbox.SystemdPid()),
+        freeze_(sandbox.Cgroup() + "/init.scope/cgroup.freeze") {
+    hung_ = pid_ > 0 && (how_ == Hang::Frozen ? Write(freeze_, "1") : kill(pid_, SIGSTOP) == 0);
   }
   ~HungSystemd() { Release(); }
   bool Hung() const { return hung_; }
   void Release() {
-    if (hung_) how_ == Hang::Stopped ? kill(pid_, SIGCONT) : Write(freeze_, "0");
+    if (hung_) how_ == Hang::Frozen ? Write(freeze_, "0") : kill(pid_, SIGCONT);
     hung_ = false;
   }
 
@@ -411,7 +414,10 @@ TEST_P(HungSystemdTest, IsFoundByTheFirstQuestionAndFollowedWhenItAnswers) {
   EXPECT_EQ(GetServiceState(quick, "kv-walk"), SERVICE_RUNNING);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hangs, HungSystemdTest, testing::Values(Hang::Stopped, Hang::Frozen),
-                         [](const auto& info) { return info.param == Hang::Stopped ? "stopped" : "frozen"; });
+INSTANTIATE_TEST_SUITE_P(Hangs, HungSystemdTest, testing::Values(Hang::Stopped, Hang::Frozen, Hang::BusStopped),
+                         [](const auto& info) {
+                           return info.param == Hang::Stopped ? "stopped" : info.param == Hang::Frozen ? "frozen"
+                                                                                                      : "bus_daemon_stopped";
+                         });
 
 }  // namespace
