@@ -291,21 +291,71 @@ TEST_F(MirrorWalkTest, ReadsOfAFollowedUnitAskNothing) {
   }
 }
 
+// A running unit whose file goes without a daemon-reload still runs as it
+// was loaded. Once it is stopped systemd unloads it, and a daemon-reexec
+// loads every unit afresh: either way a direct query then finds no unit,
+// and neither must the followed state. (A masked unit reads as stopped
+// either way.)
+struct AfterRemoval {
+  const char* what;
+  bool (*act)(DirectQuery& direct);
+  friend void PrintTo(const AfterRemoval& after, std::ostream* os) { *os << after.what; }
+};
+
+class RemovedUnitFileTest : public MirrorWalkTest, public testing::WithParamInterface<AfterRemoval> {};
+
+bool StopTheUnit(DirectQuery& direct) { return direct.Call("StopUnit", kUnit); }
+bool Reexecute(DirectQuery& direct) { return direct.Reexecute(); }
+
+TEST_P(RemovedUnitFileTest, TheFollowedStateIsWhatADirectQueryGives) {
+  ASSERT_TRUE(direct->Call("StartUnit", kUnit));
+  const auto running = Clock::now() + std::chrono::seconds(10);
+  while (Followed() != SERVICE_RUNNING && Clock::now() < running) Pause(20);
+  ASSERT_EQ(Followed(), SERVICE_RUNNING);
+  // The backend reads the unit afresh for the change in its folder, and
+  // finds it still loaded as it runs.
+  const auto refreshes = manager->Refreshes();
+  std::filesystem::remove(file);
+  const auto seen = Clock::now() + std::chrono::seconds(10);
+  while ((Followed() != SERVICE_RUNNING || manager->Refreshes() == refreshes) && Clock::now() < seen) Pause(20);
+  ASSERT_GT(manager->Refreshes(), refreshes) << "the removal was not seen";
+  ASSERT_EQ(Followed(), SERVICE_RUNNING);
+  ASSERT_TRUE(GetParam().act(*direct));
+  // The unit reads as stopped until systemd unloads it; a direct query
+  // then loads it afresh, without its file.
+  ServiceState followed = 0, asked = 0;
+  for (const auto deadline = Clock::now() + std::chrono::seconds(10); Clock::now() < deadline; Pause(20)) {
+    asked = direct->State(kUnit);
+    followed = Followed();
+    if (asked == STATE_ERROR && followed == STATE_ERROR) break;
+  }
+  EXPECT_EQ(asked, STATE_ERROR) << "a direct query still finds the unit";
+  EXPECT_EQ(followed, STATE_ERROR) << "the followed state is not what a direct query gives";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, RemovedUnitFileTest,
+    testing::Values(AfterRemoval{"stopped", StopTheUnit}, AfterRemoval{"daemon_reexec", Reexecute}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 // How systemd is made to hang: stopped by SIGSTOP, or held by the cgroup
-// freezer, where it reads as sleeping, as when it is idle. Either way only
-// a question that it leaves unanswered shows that it hangs.
-enum class Hang { Stopped, Frozen };
+// freezer, where it reads as sleeping, as when it is idle; or the bus
+// daemon between us is stopped by SIGSTOP. Either way only a question that
+// is left unanswered shows that it hangs.
+enum class Hang { Stopped, Frozen, BusStopped };
 
 class HungSystemd {
  public:
   HungSystemd(const SystemdSandbox& sandbox, Hang how)
-      : how_(how), pid_(sandbox.SystemdPid()), freeze_(sandbox.Cgroup() + "/init.scope/cgroup.freeze") {
-    hung_ = pid_ > 0 && (how_ == Hang::Stopped ? kill(pid_, SIGSTOP) == 0 : Write(freeze_, "1"));
+      : how_(how),
+        pid_(how == Hang::BusStopped ? sandbox.BusDaemonPid() : sandbox.SystemdPid()),
+        freeze_(sandbox.Cgroup() + "/init.scope/cgroup.freeze") {
+    hung_ = pid_ > 0 && (how_ == Hang::Frozen ? Write(freeze_, "1") : kill(pid_, SIGSTOP) == 0);
   }
   ~HungSystemd() { Release(); }
   bool Hung() const { return hung_; }
   void Release() {
-    if (hung_) how_ == Hang::Stopped ? kill(pid_, SIGCONT) : Write(freeze_, "0");
+    if (hung_) how_ == Hang::Frozen ? Write(freeze_, "0") : kill(pid_, SIGCONT);
     hung_ = false;
   }
 
@@ -364,7 +414,10 @@ TEST_P(HungSystemdTest, IsFoundByTheFirstQuestionAndFollowedWhenItAnswers) {
   EXPECT_EQ(GetServiceState(quick, "kv-walk"), SERVICE_RUNNING);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hangs, HungSystemdTest, testing::Values(Hang::Stopped, Hang::Frozen),
-                         [](const auto& info) { return info.param == Hang::Stopped ? "stopped" : "frozen"; });
+INSTANTIATE_TEST_SUITE_P(Hangs, HungSystemdTest, testing::Values(Hang::Stopped, Hang::Frozen, Hang::BusStopped),
+                         [](const auto& info) {
+                           return info.param == Hang::Stopped ? "stopped" : info.param == Hang::Frozen ? "frozen"
+                                                                                                      : "bus_daemon_stopped";
+                         });
 
 }  // namespace

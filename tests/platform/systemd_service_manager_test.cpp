@@ -1,5 +1,6 @@
 #include "platform/systemd_service_manager.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -223,6 +224,40 @@ INSTANTIATE_TEST_SUITE_P(
                     Upset{"the_bus_daemon_restarted",
                           [](const SystemdSandbox& sandbox) { sandbox.Call("RestartUnit", "dbus.service"); }}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A blocking call handles the bus itself, and its wait may take in a
+// signal that came meanwhile. The program body handles the bus only when
+// the backend's descriptor is readable, and the status monitor's tick reads
+// the followed state a second later at most: that read must show it.
+class ChangeDuringABlockingCallTest : public SystemdTest {
+ protected:
+  // The program body until the next tick, then the tick's read.
+  std::optional<ServiceState> ReadAtTheNextTick(const std::string& name) {
+    platform::EventSource& events = *manager.Events();
+    const auto tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (auto now = std::chrono::steady_clock::now(); now < tick; now = std::chrono::steady_clock::now()) {
+      pollfd descriptor{events.Descriptor(), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(tick - now).count();
+      if (::poll(&descriptor, 1, static_cast<int>(left) + 1) > 0) events.Process();
+    }
+    return FollowedServiceState(manager, name);
+  }
+};
+
+// kv-sleeper is started from outside just before Options builds its list,
+// so that its signals come while the list's calls wait, with no traffic
+// after them. (A running unit's end would wake the program body anyway:
+// its control group is watched.)
+TEST_F(ChangeDuringABlockingCallTest, TheNextTickShowsAStartDuringTheServiceList) {
+  ASSERT_TRUE(StateWithin("kv-sleeper", SERVICE_STOPPED, 5));
+  ASSERT_EQ(ReadAtTheNextTick("kv-sleeper"), SERVICE_STOPPED);
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-sleeper.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-sleeper.service", "active"));
+  Names list;
+  ASSERT_TRUE(FillServiceList(manager, "", scm::kTypeWin32, scm::kStateAll, list));
+  ASSERT_EQ(sandbox.ActiveState("kv-sleeper.service"), "active");
+  EXPECT_EQ(ReadAtTheNextTick("kv-sleeper"), SERVICE_RUNNING) << "the start stayed unhandled";
+}
 
 TEST(SystemdWithoutBusTest, NoBusGivesErrorAndAnEmptyList) {
   const char* saved = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");

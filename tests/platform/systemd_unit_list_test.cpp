@@ -52,7 +52,7 @@ class UnitListTest : public testing::Test {
 
   void TearDown() override {
     if (!sandbox.Ready()) return;
-    sandbox.Reset({"kv-sleeper.service", "postgresql@15-main.service"});
+    sandbox.Reset({"kv-sleeper.service", "postgresql@15-main.service", "kv-wants-missing.service"});
     for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove_all(*it);
     sandbox.Reload();
   }
@@ -87,6 +87,20 @@ TEST_F(UnitListTest, AliasesAndMaskedUnitsAreLeftOutLoadedOrNot) {
     EXPECT_EQ(sandbox.ActiveState("kv-masked.service"), "inactive");
     EXPECT_EQ(sandbox.ActiveState("kv-alias.service"), "active");
   }
+}
+
+// A unit that a running one wants stays loaded, by name, with no file.
+TEST_F(UnitListTest, AUnitLoadedWithoutAFileIsLeftOut) {
+  Write(fs::path(sandbox.UnitsFolder()) / "kv-wants-missing.service",
+        "[Unit]\nWants=kv-missing.service\n\n[Service]\nExecStart=/bin/sleep infinity\n");
+  ASSERT_TRUE(sandbox.Reload());
+  ASSERT_TRUE(sandbox.Call("StartUnit", "kv-wants-missing.service"));
+  ASSERT_TRUE(sandbox.WaitForState("kv-wants-missing.service", "active"));
+  ASSERT_TRUE(sandbox.IsLoaded("kv-missing.service")) << "the unit without a file must be loaded";
+  const Names all = List();
+  EXPECT_TRUE(Has(all, "kv-wants-missing"));
+  EXPECT_TRUE(Lacks(all, "kv-missing"));
+  EXPECT_TRUE(Lacks(List(scm::kStateInactive), "kv-missing"));
 }
 
 TEST_F(UnitListTest, AnEnabledInstanceIsListedAndItsTemplateIsNot) {

@@ -104,6 +104,11 @@ int SystemdSandbox::SystemdPid() const {
   return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/init.scope/cgroup.procs").c_str());
 }
 
+int SystemdSandbox::BusDaemonPid() const {
+  const std::string cgroup = Cgroup();
+  return cgroup.empty() ? 0 : std::atoi(ReadFile(cgroup + "/system.slice/dbus.service/cgroup.procs").c_str());
+}
+
 bool SystemdSandbox::Reload() const {
   return std::system("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
                      "org.freedesktop.systemd1.Manager Reload >/dev/null") == 0;

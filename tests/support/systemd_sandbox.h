@@ -20,6 +20,8 @@ class SystemdSandbox {
   std::string UnitsFolder() const { return folder_ + "/units"; }
   // The sandbox's systemd, as a process id of this machine, or 0.
   int SystemdPid() const;
+  // The sandbox's bus daemon, as a process id of this machine, or 0.
+  int BusDaemonPid() const;
   // The cgroup (v2) folder that holds the whole sandbox, or "".
   std::string Cgroup() const;
 
