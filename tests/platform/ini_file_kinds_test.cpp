@@ -32,10 +32,19 @@ class IniFileKindsTest : public IniFileTest {
   }
 };
 
+// Also for the owner of the FIFO and its folder, who could make a new file
+// beside it and rename it over the FIFO: where the user may write neither,
+// the save fails by itself.
 TEST_F(IniFileKindsTest, AFifoIsNoFileAndNeverWaitedFor) {
-  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
-  EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0);
-  EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO was replaced";
+  for (const bool usersFolder : {false, true}) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    if (usersFolder)
+      for (const std::string& own : {folder.Path().string(), path})
+        ASSERT_EQ(::chown(own.c_str(), OrdinaryUid(), OrdinaryGid()), 0) << own;
+    EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0) << (usersFolder ? "the user's folder" : "another's folder");
+    EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO was replaced in " << (usersFolder ? "the user's folder" : "another's folder");
+  }
 }
 
 TEST_F(IniFileKindsTest, DevicesAreNoFile) {
