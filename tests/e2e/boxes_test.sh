@@ -107,6 +107,15 @@ xdotool key Up Up Up Up Up Return
 info=$(wait_for_other_box kestrivane) || fail "Info from the tray menu opened nothing over Options"
 wait_until 3 is_above "$info" "$options" || fail "Info's box opened under the Options dialog"
 wait_until 3 has_focus "$info" || fail "Info's box over Options did not take the focus"
+echo "the main window hidden and shown again puts the newest box back on top, with the focus"
+double_click_icon
+wait_until 5 window_hidden || fail "with Info over Options, a double-click did not hide the main window"
+show_window
+main=$(main_window)
+wait_until 3 is_above "$options" "$main" || fail "the main window shown again covers Options"
+wait_until 3 is_above "$info" "$options" || fail "the main window shown again put Options over Info's box"
+wait_until 3 has_focus "$info" ||
+  fail "the main window shown again left the focus on $(active_window), not on Info's box $(printf '0x%x' "$info")"
 xdotool key Return
 wait_until 5 box_gone kestrivane || fail "Return did not close Info's box"
 timeout 5 xdotool windowactivate --sync "$options" 2>/dev/null || true

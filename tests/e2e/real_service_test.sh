@@ -12,9 +12,9 @@ start_x_server
 start_window_manager
 start_tray_host
 
-start "$program"
-kestrivane=$last_pid
-wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
+# The start-up balloon lies over the upper half of the icon for ten seconds
+# and would take the first right-click meant for the icon.
+start_program
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 
 echo "the icon follows the unit, changed from outside"

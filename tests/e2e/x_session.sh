@@ -59,10 +59,33 @@ x_session_report() {
   cat "$work/xvfb.log" "$work/tray.log" 2>/dev/null
 }
 
-# Options given go after trayer's usual ones, so that they win.
+# Options given go after trayer's usual ones, so that they win. It returns
+# once the tray host manages the tray, as a desktop's does before programs
+# start: a program started earlier docks later, and whether its start-up
+# balloon shows at all would be left to chance.
 start_tray_host() {
   start trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true "$@" 2>"$work/tray.log"
   tray_pid=$last_pid
+  wait_until 10 tray_is_managed || fail "the tray host does not manage the tray: $(x_session_report)"
+}
+# Whether a tray host owns the system tray of screen 0, the selection it
+# takes once it docks icons. No command-line tool tells a selection's owner.
+tray_is_managed() {
+  python3 - <<'PY'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+owned = bool(display) and x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) != 0
+if display:
+    x11.XCloseDisplay(display)
+sys.exit(0 if owned else 1)
+PY
 }
 
 # The program copied into a folder of its own, so that its settings file,
