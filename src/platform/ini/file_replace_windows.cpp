@@ -1,35 +1,18 @@
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <optional>
 
 #include "platform/file_status.h"
+#include "platform/ini/file_handle.h"
 #include "platform/ini/file_replace.h"
 #include "platform/ini/regular_file.h"
+#include "platform/ini/temporary_file.h"
 #include "platform/utf16.h"
 
 namespace platform::ini {
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (*this) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-  bool Close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 bool WriteAll(HANDLE file, const std::string& content) {
   std::size_t done = 0;
@@ -42,45 +25,103 @@ bool WriteAll(HANDLE file, const std::string& content) {
   return true;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
-}
-
 // Where the way to replace a file is refused here, nothing: the next way is tried.
 using Outcome = std::optional<Replacement>;
 constexpr std::nullopt_t kNotHere = std::nullopt;
-
-bool FileComeOrGone(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-}
 
 bool ChangedSinceRead(bool check, const std::string& target, const std::string* old) {
   return check && !StillAsRead(target, old);
 }
 
-// ReplaceFileW keeps the old file's attributes, access rights, owner and
-// streams; kNotHere when the folder refuses the new file.
+bool SameOwner(HANDLE a, HANDLE b) {
+  PSID ownerA = nullptr, ownerB = nullptr;
+  PSECURITY_DESCRIPTOR da = nullptr, db = nullptr;
+  const bool same =
+      GetSecurityInfo(a, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &ownerA, nullptr, nullptr, nullptr, &da) ==
+          ERROR_SUCCESS &&
+      GetSecurityInfo(b, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &ownerB, nullptr, nullptr, nullptr, &db) ==
+          ERROR_SUCCESS &&
+      EqualSid(ownerA, ownerB);
+  LocalFree(da);
+  LocalFree(db);
+  return same;
+}
+
+// The old file's owner, group and access rights, inherited ones standing
+// as inherited and a protected list staying protected. The owner is set
+// only where it differs, which takes a privilege that saves seldom have.
+bool TakeOverRights(HANDLE old, HANDLE fresh) {
+  PSID owner = nullptr, group = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  if (GetSecurityInfo(old, SE_FILE_OBJECT, wanted, &owner, &group, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  bool done = GetSecurityDescriptorControl(descriptor, &control, &revision) != 0;
+  if (done) {
+    if (SameOwner(old, fresh)) wanted &= ~OWNER_SECURITY_INFORMATION;
+    wanted |= (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    done = SetSecurityInfo(fresh, SE_FILE_OBJECT, wanted, owner, group, dacl, nullptr) == ERROR_SUCCESS;
+  }
+  LocalFree(descriptor);
+  return done;
+}
+
+// Hidden, system, archive and not-indexed go with the file; a read-only
+// file is never saved.
+bool TakeOverAttributes(HANDLE old, HANDLE fresh) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic)) return false;
+  FILE_BASIC_INFO attributes{};  // times of zero stay as they are
+  attributes.FileAttributes = (basic.FileAttributes & kKept) != 0 ? basic.FileAttributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(fresh, FileBasicInfo, &attributes, sizeof attributes) != 0;
+}
+
+// Gives the new file everything of the old one but its content. The old
+// one is open here only meanwhile: an open file cannot be replaced.
+bool TakeOver(const std::string& target, HANDLE fresh) {
+  const FileHandle old(CreateFileW(Widen(target).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  return old && TakeOverRights(old.get(), fresh) && TakeOverAttributes(old.get(), fresh);
+}
+
+// A file that another program holds open (a reader of it, another save's
+// check) cannot be replaced; such holds are short, and are waited out no
+// longer than a person would not notice, since the save holds the window.
+bool ReplaceWhenFree(TemporaryFile& temporary, const std::string& target) {
+  constexpr ULONGLONG kMostMilliseconds = 90;
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (temporary.Replace(target)) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        GetTickCount64() - start >= kMostMilliseconds)
+      return false;
+    Sleep(1);
+  }
+}
+
+// The new file beside the old one, renamed over it in one step, so that a
+// reader or a kill finds the old file or the new one, never none (as
+// ReplaceFileW, which moves the old file away first, may leave); kNotHere
+// when the folder or the new file refused what it takes to stand in for
+// the old one.
 Outcome ReplaceByRename(const std::string& target, const std::string& content, const std::string* old,
                         bool check) {
-  const std::wstring path = Widen(target);
-  wchar_t temporary[MAX_PATH];
-  if (GetTempFileNameW(FolderOf(path).c_str(), L"kv", 0, temporary) == 0) return kNotHere;
-  FileHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  bool done = file && WriteAll(file.get(), content) && FlushFileBuffers(file.get());
-  if (file) done = file.Close() && done;
-  bool changed = done && ChangedSinceRead(check, target, old);
-  if (done && !changed) {
-    done = old != nullptr ? ReplaceFileW(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                         nullptr) != 0
-                          : MoveFileExW(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    // The file went, or came, since the check: another program's replace
-    // of it, which is not one step on Windows, is under way.
-    changed = !done && check && FileComeOrGone(GetLastError());
-  }
-  if (done && !changed) return Replacement::Done;
-  DeleteFileW(temporary);
-  return changed ? Replacement::FileChanged : Replacement::Failed;
+  RemoveLeftoverTemporaries(target);
+  auto temporary = TemporaryFile::MakeBeside(target);
+  if (!temporary) return kNotHere;
+  const HANDLE file = temporary->Fd();
+  if (old != nullptr && !TakeOver(target, file)) return kNotHere;
+  if (!WriteAll(file, content) || !FlushFileBuffers(file)) return Replacement::Failed;
+  if (ChangedSinceRead(check, target, old)) return Replacement::FileChanged;
+  if (!ReplaceWhenFree(*temporary, target)) return kNotHere;
+  return Replacement::Done;
 }
 
 bool Rewrite(HANDLE file, const std::string& content) {

@@ -5,6 +5,7 @@
 #include "platform/ini/file_replace.h"
 #include "platform/ini/ini_text.h"
 #include "platform/ini/regular_file.h"
+#include "platform/ini/save_turn.h"
 #include "platform/ini/write_target.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
   // Each round reads the file afresh; one that another program keeps
   // saving faster than this one can follow is reported as a failure.
   constexpr int kMostRounds = 5;
+  const ini::SaveTurn turn(*target);
   for (int round = 0; round < kMostRounds; ++round) {
     const auto bytes = NewContent(*target, values);
     if (!bytes) throw failure;

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/ini/temporary_file.h"
 
@@ -14,18 +12,7 @@ namespace platform::ini {
 namespace {
 
 constexpr char kRandomPart[] = "XXXXXX";  // what mkostemp fills in
-constexpr std::size_t kRandomLength = sizeof kRandomPart - 1;
-
-std::string NamePrefix(const std::string& target) {
-  return "." + std::filesystem::path(target).filename().string() + ".";
-}
-
-bool IsTemporaryName(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
+static_assert(sizeof kRandomPart - 1 == kRandomLength);
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -43,17 +30,12 @@ void RemoveIfLeftOver(const std::string& file) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& target) {
-  const std::filesystem::path path(target);
-  return path.has_parent_path() ? path.parent_path().string() : ".";
-}
-
 std::optional<TemporaryFile> TemporaryFile::MakeBeside(const std::string& target) {
   // A later save may take the lock of a new file in the instant between its
   // making and its locking, and remove it: then another is made.
   constexpr int kAttempts = 5;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string name = FolderOf(target) + "/" + NamePrefix(target) + kRandomPart;
+    std::string name = FolderOf(target) + "/" + TemporaryNamePrefix(target) + kRandomPart;
     Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd) return std::nullopt;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
@@ -76,7 +58,7 @@ bool TemporaryFile::Replace(const std::string& target) {
 
 void RemoveLeftoverTemporaries(const std::string& target) {
   const std::string folder = FolderOf(target);
-  const std::string prefix = NamePrefix(target);
+  const std::string prefix = TemporaryNamePrefix(target);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir))

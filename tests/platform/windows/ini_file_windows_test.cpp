@@ -42,10 +42,9 @@ TEST(IniFileWindowsTest, ADeviceIsNoFile) {
   EXPECT_THROW(device.WriteString("service", "name", "new"), EIniFileException);
 }
 
-// Two programs save at once, without a pause; after each save the file holds
-// one pair whole. A save that finds the file changed by the other, round
-// after round, fails as a save of a file that cannot be written does.
-TEST(IniFileWindowsTest, SavesAtOnceNeverMixTheirValues) {
+// Two programs save at once, without a pause: every save succeeds, and
+// after each the file holds one pair whole.
+TEST(IniFileWindowsTest, SavesAtOnceAllSucceedAndNeverMixTheirValues) {
   const std::string folder = platform::ExecutableFolder();
   DeleteFileW(platform::Widen(folder + "concurrent_saves.ini").c_str());
   TempFolder outputs;
@@ -54,7 +53,7 @@ TEST(IniFileWindowsTest, SavesAtOnceNeverMixTheirValues) {
   ASSERT_TRUE(first.Started() && second.Started());
   for (auto* saver : {&first, &second}) {
     const auto line = saver->FirstLine(std::chrono::seconds(120));
-    EXPECT_TRUE(line.starts_with("0 mixed, ")) << line;
+    EXPECT_EQ(line, "0 mixed, 0 failed");
   }
   DeleteFileW(platform::Widen(folder + "concurrent_saves.ini").c_str());
 }
