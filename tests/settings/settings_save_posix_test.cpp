@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -125,8 +126,11 @@ TEST_F(SettingsSaveTest, AnotherUsersLocksDoNotStopASave) {
 TEST_F(SettingsSaveTest, AnEditorsSaveMeanwhileIsKept) {
   if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
   // The first fsync is the new file's, after the read and before the rename.
+  // LeakSanitizer cannot work under ptrace: a sanitized saver leaves it out.
+  const char* sanitizers = std::getenv("ASAN_OPTIONS");
   ChildProcess saver({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                      "inject=fsync:delay_enter=5000000:when=1", SETTINGS_SAVER, folder.Path().string(), "1"});
+                      "inject=fsync:delay_enter=5000000:when=1", SETTINGS_SAVER, folder.Path().string(), "1"},
+                     {{"ASAN_OPTIONS", std::string(sanitizers ? sanitizers : "") + ":detect_leaks=0"}});
   ASSERT_EQ(saver.ReadLine(30s), "saving");
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   const auto written = [&] {
