@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <string>
 
 namespace platform {
 namespace {
@@ -45,7 +45,7 @@ bool ReadAuthorization(sd_bus_message* reply, int& authorized, int& challenge) {
 
 // Each prompt of this process is known by a cancellation id of its own.
 std::string NewCancellationId() {
-  static std::atomic<unsigned> next = 0;
+  static unsigned next = 0;
   return "kestrivane-" + std::to_string(::getpid()) + "-" + std::to_string(++next);
 }
 
