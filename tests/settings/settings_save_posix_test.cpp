@@ -51,8 +51,10 @@ class SettingsSaveTest : public SettingsTest {
     WriteFile(file, kOld);
   }
 
-  // Whether the file holds one save's pair whole, and the lines by hand.
+  // Whether the file is the old one untouched (a save killed before its
+  // first rename) or holds one save's pair whole, and the lines by hand.
   bool Whole() {
+    if (ReadFile(file) == kOld) return true;
     LoadSettings();
     return ServiceName == AdminPath && ServiceName != NOT_SET && ReadFile(file).starts_with("; by hand\n");
   }
