@@ -19,7 +19,7 @@
 
 #include "app/busy_waiting.h"
 #include "app/frm_main.h"
-#include "platform/systemd_service_manager.h"
+#include "platform/systemd/service_manager_linux.h"
 #include "settings/settings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "monitor_tick.h"
 
-#include "platform/windows_service_manager.h"
+#include "platform/windows/service_manager_windows.h"
 #include "service/service_state.h"
 
 bool MonitorTick(const std::string& name) {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "monitor_tick.h"
-#include "platform/utf16.h"
+#include "platform/text/utf16.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "dialogs/frm_options.h"
-#include "platform/systemd_service_manager.h"
+#include "platform/systemd/service_manager_linux.h"
 #include "service/service_list.h"
 #include "settings/settings.h"
 

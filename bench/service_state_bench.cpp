@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/systemd_service_manager.h"
+#include "platform/systemd/service_manager_linux.h"
 #include "service/service_state.h"
 
 extern char** environ;

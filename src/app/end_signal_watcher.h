@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "platform/end_signals.h"
+#include "platform/session/end_signals.h"
 
 // Ends the program as Exit does when the system asks it to end by a signal
 // (a desktop session's end, Ctrl+C, a closed terminal). It ends from the

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 #include "settings/settings.h"
 
 bool IsHelpRequest(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/service_manager.h"
-#include "platform/shell_opener.h"
+#include "platform/desktop/shell_opener.h"
 #include "service/start_stop.h"
 
 // What the main window needs of the system, handed in by the program body:

@@ -11,7 +11,7 @@
 #include "app/frm_main.h"
 #include "app/help_text.h"
 #include "gui/message_box.h"
-#include "platform/instance_guard.h"
+#include "platform/session/instance_guard.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 

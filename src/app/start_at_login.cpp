@@ -1,8 +1,8 @@
 #include "app/start_at_login.h"
 
 #include "app/application.h"
-#include "platform/autostart.h"
-#include "platform/executable_folder.h"
+#include "platform/desktop/autostart.h"
+#include "platform/files/executable_folder.h"
 #include "settings/settings.h"
 
 StartAtLoginSwitch::StartAtLoginSwitch(QMenu* menu) : QAction("Start at login", menu) {

@@ -5,7 +5,7 @@
 #include <QStorageInfo>
 
 #include "dialogs/directory_list_box.h"
-#include "platform/drive_folder.h"
+#include "platform/files/drive_folder.h"
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   QStringList roots;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "platform/shell_opener.h"
+#include "platform/desktop/shell_opener.h"
 #include "ui_frm_about.h"
 
 // The About box: the program's name, version, maker and web address, which

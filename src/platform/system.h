@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/service_manager.h"
-#include "platform/shell_opener.h"
+#include "platform/desktop/shell_opener.h"
 
 // The backends of the system the program runs on.
 namespace platform {

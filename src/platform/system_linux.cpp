@@ -1,5 +1,5 @@
 #include "platform/system.h"
-#include "platform/systemd_service_manager.h"
+#include "platform/systemd/service_manager_linux.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 #include "platform/system.h"
-#include "platform/windows_service_manager.h"
+#include "platform/windows/service_manager_windows.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "settings/settings.h"
 
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "platform/ini/ini_file.h"
-#include "platform/make_folders.h"
-#include "platform/settings_location.h"
+#include "platform/files/make_folders.h"
+#include "platform/files/settings_location.h"
 
 std::string ServiceName = NOT_SET;
 std::string AdminPath = NOT_SET;

@@ -11,7 +11,7 @@
 #include "app/busy_waiting.h"
 #include "app/frm_main.h"
 #include "dialogs/frm_options.h"
-#include "platform/systemd_service_manager.h"
+#include "platform/systemd/service_manager_linux.h"
 #include "settings/settings.h"
 #include "support/qt_printers.h"
 #include "support/fake_platform.h"

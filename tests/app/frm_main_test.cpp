@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "service/service_state.h"
 #include "settings/settings.h"
 #include "support/fake_platform.h"

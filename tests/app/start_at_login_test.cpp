@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_printers.h"
 #include "support/scoped_variable.h"

@@ -8,7 +8,7 @@
 
 #include "platform/ini/encoding.h"
 #include "platform/ini/ini_text.h"
-#include "platform/ini/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace ini = platform::ini;
 
@@ -18,7 +18,7 @@ constexpr std::size_t kRoom = 2047;
 
 std::optional<std::string> Read(std::string_view bytes, std::string_view section, std::string_view key) {
   auto value = ini::FindValue(ini::DecodeToRead(bytes), section, key, kRoom);
-  if (value && !ini::IsValidUtf8(*value)) __builtin_trap();
+  if (value && !text::IsValidUtf8(*value)) __builtin_trap();
   return value;
 }
 

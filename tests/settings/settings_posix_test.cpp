@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "platform/ini/ini_file.h"
 #include "settings/settings.h"
 #include "support/ordinary_user.h"

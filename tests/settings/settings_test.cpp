@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "platform/ini/ini_file.h"
 #include "support/case_name.h"
 #include "support/new_file_text.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/executable_folder.h"
+#include "platform/files/executable_folder.h"
 #include "settings/settings.h"
 #include "support/scoped_variable.h"
 #include "support/temp_folder.h"

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/ini/ansi_code_page.h"
-#include "platform/ini/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace platform::ini {
 
@@ -10,7 +10,7 @@ bool HasAnsiCodePage() { return GetACP() != CP_UTF8; }
 
 bool IsAnsiText(std::string_view bytes) {
   if (!HasAnsiCodePage()) return false;
-  return !(IsValidUtf8(bytes) && !IsAscii(bytes));
+  return !(text::IsValidUtf8(bytes) && !text::IsAscii(bytes));
 }
 
 std::string AnsiToUtf8(std::string_view bytes) {
@@ -19,12 +19,12 @@ std::string AnsiToUtf8(std::string_view bytes) {
   const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
   std::u16string wide(static_cast<std::size_t>(length), u'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(wide.data()), length);
-  return Utf16ToUtf8(wide);
+  return text::Utf16ToUtf8(wide);
 }
 
 std::optional<std::string> Utf8ToAnsi(std::string_view text) {
   if (text.empty()) return std::string();
-  const std::u16string wide = Utf8ToUtf16(text);
+  const std::u16string wide = text::Utf8ToUtf16(text);
   const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
   const int size = static_cast<int>(wide.size());
   // No best fit: a character the code page lacks is not quietly replaced by

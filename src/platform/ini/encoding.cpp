@@ -1,7 +1,7 @@
 #include "platform/ini/encoding.h"
 
 #include "platform/ini/ansi_code_page.h"
-#include "platform/ini/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace platform::ini {
 namespace {
@@ -43,9 +43,9 @@ std::string Utf16Bytes(std::u16string_view units, bool bigEndian) {
 
 DecodedText Decode(std::string_view bytes) {
   if (StartsWith(bytes, kUtf16LeBom))
-    return {Encoding::Utf16Le, Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16LeBom.size()), false))};
+    return {Encoding::Utf16Le, text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16LeBom.size()), false))};
   if (StartsWith(bytes, kUtf16BeBom))
-    return {Encoding::Utf16Be, Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16BeBom.size()), true))};
+    return {Encoding::Utf16Be, text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16BeBom.size()), true))};
   if (StartsWith(bytes, kUtf8Bom)) return {Encoding::Utf8WithBom, std::string(bytes.substr(kUtf8Bom.size()))};
   if (IsAnsiText(bytes)) return {Encoding::Ansi, AnsiToUtf8(bytes)};
   return {Encoding::Utf8, std::string(bytes)};
@@ -54,15 +54,15 @@ DecodedText Decode(std::string_view bytes) {
 std::string DecodeToRead(std::string_view bytes) {
   auto decoded = Decode(bytes);
   const bool utf8 = decoded.encoding == Encoding::Utf8 || decoded.encoding == Encoding::Utf8WithBom;
-  return utf8 ? ValidUtf8(decoded.text) : std::move(decoded.text);
+  return utf8 ? text::ValidUtf8(decoded.text) : std::move(decoded.text);
 }
 
 std::optional<std::string> Encode(std::string_view text, Encoding encoding) {
   switch (encoding) {
     case Encoding::Utf16Le:
-      return std::string(kUtf16LeBom) + Utf16Bytes(Utf8ToUtf16(text), false);
+      return std::string(kUtf16LeBom) + Utf16Bytes(text::Utf8ToUtf16(text), false);
     case Encoding::Utf16Be:
-      return std::string(kUtf16BeBom) + Utf16Bytes(Utf8ToUtf16(text), true);
+      return std::string(kUtf16BeBom) + Utf16Bytes(text::Utf8ToUtf16(text), true);
     case Encoding::Utf8WithBom:
       return std::string(kUtf8Bom).append(text);
     case Encoding::Ansi:
@@ -77,7 +77,7 @@ std::optional<std::string> EncodeForSave(std::string_view text, const DecodedTex
   const bool ansi = old ? old->encoding == Encoding::Ansi : HasAnsiCodePage();
   if (!ansi) return IfReadAsWritten(Encode(text, old ? old->encoding : Encoding::Utf8), text);
   if (auto bytes = IfReadAsWritten(Encode(text, Encoding::Ansi), text)) return bytes;
-  if (old && !IsAscii(old->text) && !Utf8ToAnsi(text)) return std::nullopt;
+  if (old && !text::IsAscii(old->text) && !Utf8ToAnsi(text)) return std::nullopt;
   return IfReadAsWritten(Encode(text, Encoding::Utf16Le), text);
 }
 

@@ -1,12 +1,12 @@
 #include "platform/ini/ini_file.h"
 
-#include "platform/file_status.h"
+#include "platform/files/file_status.h"
 #include "platform/ini/encoding.h"
-#include "platform/ini/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "platform/ini/ini_text.h"
-#include "platform/ini/regular_file.h"
-#include "platform/ini/save_turn.h"
-#include "platform/ini/write_target.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/save_turn.h"
+#include "platform/files/write_target.h"
 
 namespace platform {
 namespace {
@@ -27,8 +27,8 @@ struct PlannedWrite {
 };
 
 std::optional<PlannedWrite> NewContent(const std::string& target, const std::vector<IniValue>& values) {
-  auto old = ini::ReadRegularFile(target, false);
-  using State = ini::FileContent::State;
+  auto old = files::ReadRegularFile(target, false);
+  using State = files::FileContent::State;
   if (old.state == State::Unusable || (old.state == State::Read && !IsWritable(target))) return std::nullopt;
   const bool exists = old.state == State::Read;
   const auto decoded = exists ? ini::Decode(old.bytes) : ini::DecodedText{ini::Encoding::Utf8, {}};
@@ -43,8 +43,8 @@ std::optional<PlannedWrite> NewContent(const std::string& target, const std::vec
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
-  const auto content = ini::ReadRegularFile(path_, true);
-  if (content.state != ini::FileContent::State::Read) return fallback;
+  const auto content = files::ReadRegularFile(path_, true);
+  if (content.state != files::FileContent::State::Read) return fallback;
   const auto value = ini::FindValue(ini::DecodeToRead(content.bytes), section, key, kMaxValueLength);
   return value ? *value : fallback;
 }
@@ -60,22 +60,22 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
   for (const auto& v : values)
     if (HasLineBreak(v.section) || HasLineBreak(v.key) || HasLineBreak(v.value)) throw failure;
 
-  const auto target = ini::WriteTarget(path_);
+  const auto target = files::WriteTarget(path_);
   if (!target) throw failure;
   // Each round reads the file afresh; one that another program keeps
   // saving faster than this one can follow is reported as a failure.
   constexpr int kMostRounds = 5;
-  const ini::SaveTurn turn(*target);
+  const files::SaveTurn turn(*target);
   for (int round = 0; round < kMostRounds; ++round) {
     const auto bytes = NewContent(*target, values);
     if (!bytes) throw failure;
     const auto* old = bytes->exists ? &bytes->old : nullptr;
-    switch (ini::ReplaceFileAsRead(*target, bytes->content, old)) {
-      case ini::Replacement::Done:
+    switch (files::ReplaceFileAsRead(*target, bytes->content, old)) {
+      case files::Replacement::Done:
         return;
-      case ini::Replacement::FileChanged:
+      case files::Replacement::FileChanged:
         continue;
-      case ini::Replacement::Failed:
+      case files::Replacement::Failed:
         throw failure;
     }
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ini/lines.h"
-#include "platform/ini/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace platform::ini {
 namespace {
@@ -54,13 +54,13 @@ bool IsQuote(char16_t unit) { return unit == u'"' || unit == u'\''; }
 // units and its terminating NUL: it cuts first, and then drops the last unit
 // of a quoted value that is no longer than the room and its NUL.
 std::string AsRead(std::string_view raw, std::size_t maxLength) {
-  const std::u16string units = Utf8ToUtf16(raw);
+  const std::u16string units = text::Utf8ToUtf16(raw);
   std::u16string_view value = units;
   const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
   if (quoted) value.remove_prefix(1);
   auto copied = value.substr(0, std::min(value.size(), maxLength));
   if (quoted && value.size() <= maxLength + 1 && !copied.empty()) copied.remove_suffix(1);
-  return Utf16ToValidUtf8(copied);
+  return text::Utf16ToValidUtf8(copied);
 }
 
 // Where a section and a key stand among the lines; npos for what is missing.

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/utf16.h"
+#include "platform/text/utf16.h"
 #include "support/temp_folder.h"
 
 WindowsProcess::WindowsProcess(const std::string& program, const std::string& outputFile) : output_(outputFile) {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/executable_folder.h"
-#include "platform/utf16.h"
+#include "platform/files/executable_folder.h"
+#include "platform/text/utf16.h"
 
 using platform::Widen;
 

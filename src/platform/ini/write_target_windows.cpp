@@ -1,9 +1,0 @@
-#include "platform/ini/write_target.h"
-
-// Symbolic links need a privilege on Windows and settings files are not
-// linked there: the file is written where it is named.
-namespace platform::ini {
-
-std::optional<std::string> WriteTarget(const std::string& path) { return path; }
-
-}  // namespace platform::ini

@@ -1,0 +1,92 @@
+// The guard is an exclusive flock on a file of the login session's in the
+// user's runtime folder, which all the user's sessions share. The kernel drops
+// the lock when the process ends, so a killed copy frees it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/session/instance_guard.h"
+#include "platform/session/login_session.h"
+
+namespace platform {
+namespace {
+
+// The folder of the lock file, held open so that nobody can swap it between
+// the check and the use; or why there is none.
+struct GuardFolder {
+  int fd = -1;
+  InstanceGuard failure = InstanceGuard::Unavailable;
+};
+
+bool IsPrivateFolder(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+}
+
+// Without a runtime folder (su, cron, ssh), a folder of the user's own under
+// the temporary folder, made when it is missing. Any user can make that name
+// first; a folder that is not this user's alone would let another take the
+// lock file away and start a second copy, so it blocks the guard. A folder of
+// another name (mkdtemp's) would not be found by the second copy.
+GuardFolder OpenFallbackFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/kestrivane-" +
+                           std::to_string(::geteuid());
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // O_PATH with O_NOFOLLOW opens a symbolic link itself, and needs no right
+  // on a folder of another user, so that fstat sees what the name is.
+  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && IsPrivateFolder(st)) return {fd};
+  ::close(fd);
+  return {-1, InstanceGuard::Blocked};
+}
+
+GuardFolder OpenGuardFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+    return {::open(runtime, O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  return OpenFallbackFolder();
+}
+
+// One lock file for each login session of the user.
+std::string LockFileName(const std::string& name) {
+  const std::string session = LoginSessionKey();
+  return session.empty() ? name : name + "." + session;
+}
+
+// Opens the lock file, refusing a symbolic link or a file of another user.
+int OpenLockFile(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+InstanceGuard LockIn(int folder, const std::string& name) {
+  const int fd = OpenLockFile(folder, name);
+  if (fd < 0) return InstanceGuard::Unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceGuard::Taken;  // fd stays open for life
+  const bool held = errno == EWOULDBLOCK;
+  ::close(fd);
+  return held ? InstanceGuard::HeldByAnother : InstanceGuard::Unavailable;
+}
+
+}  // namespace
+
+InstanceGuard TakeInstanceGuard(const std::string& name) {
+  const GuardFolder folder = OpenGuardFolder();
+  if (folder.fd < 0) return folder.failure;
+  const InstanceGuard guard = LockIn(folder.fd, LockFileName(name));
+  ::close(folder.fd);
+  return guard;
+}
+
+}  // namespace platform
