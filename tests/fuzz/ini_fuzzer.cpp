@@ -11,6 +11,7 @@
 #include "platform/text/unicode.h"
 
 namespace ini = platform::ini;
+namespace text = platform::text;
 
 namespace {
 
