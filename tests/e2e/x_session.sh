@@ -228,7 +228,8 @@ start_sandbox() {
     echo "SKIP: systemd sandbox $(cat "$sandbox_folder/status")"
     exit 77
   fi
-  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$sandbox_folder/dbus/system_bus_socket"
+  DBUS_SYSTEM_BUS_ADDRESS=$(cat "$sandbox_folder/address")
+  export DBUS_SYSTEM_BUS_ADDRESS
   pg_port=$(cat "$sandbox_folder/port")
 }
 stop_sandbox() { [ -n "${sandbox_folder:-}" ] && "$sandbox_tool" stop "$sandbox_folder" >/dev/null 2>&1 || true; }
