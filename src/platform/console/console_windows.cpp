@@ -7,8 +7,8 @@
 namespace platform {
 namespace {
 
-// A handle that the starter handed on: a redirection, a pipe, or a console
-// (Wine hands a program started from a Unix shell that shell's own).
+// A handle that the starter handed on: a redirection, a pipe, or (under
+// Wine) a console.
 bool HasStandardHandle(DWORD which) {
   const HANDLE handle = GetStdHandle(which);
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
@@ -16,8 +16,8 @@ bool HasStandardHandle(DWORD which) {
 
 }  // namespace
 
-// cmd.exe does not wait for a GUI program that it starts without "start
-// /wait": the text comes after its prompt, and the exit code is lost.
+// An interactive cmd.exe does not wait for a GUI program (a batch file
+// does, and so does "start /wait"): the text then comes after its prompt.
 void UseStartersConsole() {
   const bool output = HasStandardHandle(STD_OUTPUT_HANDLE);
   const bool error = HasStandardHandle(STD_ERROR_HANDLE);
