@@ -1,12 +1,11 @@
 #pragma once
 
-#include "service/start_stop.h"
+#include "service/sleeping_waiting.h"
 
 // How start and stop wait in the program: the thread sleeps and handles no
 // events meanwhile, and the application shows the wait cursor.
-class BusyWaiting : public Waiting {
+class BusyWaiting : public SleepingWaiting {
  public:
-  void Sleep(unsigned milliseconds) override;
   // The default cursor drops every override, whatever was set before.
   void SetCursor(Cursor cursor) override;
 };

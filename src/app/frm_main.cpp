@@ -11,6 +11,7 @@
 #include "gui/message_box.h"
 #include "gui/modal_window.h"
 #include "service/service_state.h"
+#include "service/state_message.h"
 #include "settings/settings.h"
 
 namespace {
@@ -227,11 +228,8 @@ void T_frm_main::ShowState(const char* suffix, int picture) {
   shownName_ = ServiceName;
 }
 
-// A state that could not be read is no stopped service: it says so, as the
-// status bar does.
 void T_frm_main::ShowStateMessage(ServiceState state) {
-  const char* suffix = state == SERVICE_RUNNING ? " - Running" : state == STATE_ERROR ? " - Error" : " - NOT Running";
-  ShowMessage(QString::fromStdString(ServiceName) + suffix);
+  ShowMessage(QString::fromStdString(StateMessage(ServiceName, state)));
 }
 
 // While the service manager lets the windows answer (a password prompt),

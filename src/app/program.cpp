@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -9,7 +8,6 @@
 #include "app/busy_waiting.h"
 #include "app/end_signal_watcher.h"
 #include "app/frm_main.h"
-#include "app/help_text.h"
 #include "gui/message_box.h"
 #include "platform/session/instance_guard.h"
 #include "platform/system.h"
@@ -60,10 +58,6 @@ void StartUp(std::optional<SystemPlatform>& system) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  if (IsHelpRequest(argc, argv)) {
-    std::cout << HelpText();
-    return 0;
-  }
   QApplication application(argc, argv);
   std::optional<SystemPlatform> system;
   RunUnderTopLevelHandler([&] { StartUp(system); });

@@ -22,5 +22,6 @@ QString TopLevelReportText(const Exception& error);
 // report, and whichever button is pressed the body ends. Other errors pass on.
 void RunUnderTopLevelHandler(const std::function<void()>& steps);
 
-// The whole program; the process exit code, 0 on every path.
+// The tray program (main.cpp answers scripts before it); the process exit
+// code, 0 on every path.
 int RunProgram(int argc, char** argv);

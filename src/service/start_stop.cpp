@@ -44,25 +44,25 @@ ServiceState WaitFor(ServiceManager& manager, Waiting& waiting, const std::strin
 // be opened for it. Any other refusal or failure says nothing of the
 // service, which may even have been acted on (an answer that never came):
 // the result is what a read gives now, never a success taken for granted.
-ServiceState RefusedRequestResult(ServiceManager& manager, ServiceManager::Handle service, const std::string& name,
+ChangeResult RefusedRequestResult(ServiceManager& manager, ServiceManager::Handle service, const std::string& name,
                                   const Change& change) {
-  if (OrElse([&] { return manager.RequestDenied(service); }, false)) return change.actsOn;
-  return GetServiceState(manager, name);
+  if (OrElse([&] { return manager.RequestDenied(service); }, false)) return {change.actsOn, true};
+  return {GetServiceState(manager, name), true};
 }
 
 // The handles opened for the request stay open during the wait. An open
 // that raises did not open, a request that raises was refused.
-ServiceState RequestAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
+ChangeResult RequestAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
   const ScopedHandle managerHandle(
       manager, OrElse([&] { return manager.OpenManager("", change.managerAccess); }, ServiceManager::Handle{0}));
-  if (!managerHandle) return change.actsOn;
+  if (!managerHandle) return {change.actsOn, true};
   const ScopedHandle service(
       manager, OrElse([&] { return manager.OpenService(managerHandle.get(), name, change.serviceAccess); },
                       ServiceManager::Handle{0}));
-  if (!service) return change.actsOn;
+  if (!service) return {change.actsOn, true};
   if (!OrElse([&] { return change.request(manager, service.get()); }, false))
     return RefusedRequestResult(manager, service.get(), name, change);
-  return WaitFor(manager, waiting, name, change.target);
+  return {WaitFor(manager, waiting, name, change.target), false};
 }
 
 // The busy cursor for the life of the guard: the default comes back on
@@ -84,23 +84,28 @@ class BusyCursor {
 };
 
 // What raises during the wait itself leaves the state unknown: STATE_ERROR.
-ServiceState ChangeAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
+ChangeResult ChangeAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name, const Change& change) {
   const ServiceState before = GetServiceState(manager, name);
-  if (before != change.actsOn) return before;
+  if (before != change.actsOn) return {before, false};
   return OrElse(
       [&] {
         const BusyCursor cursor(waiting);
         return RequestAndWait(manager, waiting, name, change);
       },
-      STATE_ERROR);
+      ChangeResult{STATE_ERROR, false});
 }
 
 }  // namespace
 
+ChangeResult ChangeServiceAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name,
+                                  ServiceChange change) {
+  return ChangeAndWait(manager, waiting, name, change == ServiceChange::Start ? kStart : kStop);
+}
+
 ServiceState StartServiceAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name) {
-  return ChangeAndWait(manager, waiting, name, kStart);
+  return ChangeServiceAndWait(manager, waiting, name, ServiceChange::Start).state;
 }
 
 ServiceState StopServiceAndWait(ServiceManager& manager, Waiting& waiting, const std::string& name) {
-  return ChangeAndWait(manager, waiting, name, kStop);
+  return ChangeServiceAndWait(manager, waiting, name, ServiceChange::Stop).state;
 }

@@ -33,3 +33,19 @@ ServiceState StartServiceAndWait(platform::ServiceManager& manager, Waiting& wai
 // The same for stopping a running service: SERVICE_RUNNING when it cannot
 // be opened for stopping.
 ServiceState StopServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name);
+
+enum class ServiceChange { Start, Stop };
+
+// How a start or stop ended: the state it leaves the service in, and
+// whether the manager turned the request away (the manager or the service
+// could not be opened for it, or the request was refused or failed), which
+// the state alone cannot tell: a start refused for want of rights leaves
+// the service stopped, as a start that failed does.
+struct ChangeResult {
+  ServiceState state = STATE_ERROR;
+  bool turnedAway = false;
+};
+
+// StartServiceAndWait or StopServiceAndWait, with how it ended.
+ChangeResult ChangeServiceAndWait(platform::ServiceManager& manager, Waiting& waiting, const std::string& name,
+                                  ServiceChange change);

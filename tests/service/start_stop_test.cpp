@@ -37,10 +37,9 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
   const auto& c = GetParam();
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
+  manager.RefuseForTheRequest(c.refused);
   std::string refused = c.refused;
-  manager.denied = refused.ends_with("!");
   if (manager.denied) refused.pop_back();
-  manager.RefuseForTheRequest(refused);
   FakeWaiting waiting(manager);
   waiting.cursor = Cursor::HourGlass;  // whatever it was before, it ends at the default
 

@@ -1,0 +1,7 @@
+#include "platform/console/console.h"
+
+namespace platform {
+
+void UseStartersConsole() {}
+
+}  // namespace platform
