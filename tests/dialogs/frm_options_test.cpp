@@ -79,8 +79,10 @@ class OptionsTest : public testing::Test {
     WriteFile(tools.File("sub/inner.exe"), "x");
   }
 
-  std::unique_ptr<T_frm_options> Open() {
-    auto dialog = std::make_unique<T_frm_options>(services);
+  // The dialog as the description has it, for Windows, unless a test asks
+  // for a Linux desktop's ways.
+  std::unique_ptr<T_frm_options> Open(const platform::DesktopWays& ways = platform::WindowsWays()) {
+    auto dialog = std::make_unique<T_frm_options>(services, ways);
     dialog->show();
     return dialog;
   }
@@ -102,6 +104,49 @@ TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
   EXPECT_TRUE(dialog->_edt_File->isReadOnly());
   EXPECT_EQ(dialog->_fcb_Filters->itemText(0), "Executable files (*.exe)");
   EXPECT_EQ(dialog->_fcb_Filters->itemText(1), "All files (*.*)");
+}
+
+// A Linux desktop's words and habits: systemd services, PostgreSQL's units
+// first and described, names that tell letter cases apart, and programs
+// known by their execute bit.
+TEST_F(OptionsTest, OnLinuxTheListNamesSystemdAndPutsPostgresFirst) {
+  for (const char* name : {"postgresql@15-main", "postgresql@13-old", "cron"}) services.AddService(name, {1});
+  ServiceName = "postgresql@15-main";
+  const auto dialog = Open(platform::LinuxWays());
+  EXPECT_EQ(dialog->_lbl_Services->text(),
+            "Select the PostgreSQL service from the list of installed systemd services");
+  EXPECT_EQ(Entries(dialog->_lb_Services),
+            (QStringList{"postgresql@13-old  (PostgreSQL cluster 13-old)", "postgresql@15-main  (PostgreSQL cluster 15-main)",
+                         "postgresql  (all clusters at once: reads active even when every cluster has crashed)",
+                         "apache2", "cron", "mariadb", "Zebra"}));
+  EXPECT_EQ(Selected(dialog->_lb_Services), "postgresql@15-main  (PostgreSQL cluster 15-main)");
+  Click(dialog->_lb_Services, "postgresql  (all clusters at once: reads active even when every cluster has crashed)");
+  dialog->OKBtn->click();
+  EXPECT_EQ(ServiceName, "postgresql") << "the name, not its description";
+}
+
+TEST_F(OptionsTest, OnLinuxAStoredNameInOtherLettersIsOfferedAsStored) {
+  ServiceName = "PostgreSQL";
+  const auto dialog = Open(platform::LinuxWays());
+  EXPECT_EQ(Selected(dialog->_lb_Services), "PostgreSQL");
+  EXPECT_EQ(dialog->IndexOf("POSTGRESQL"), -1);
+  dialog->OKBtn->click();
+  EXPECT_EQ(ServiceName, "PostgreSQL");
+}
+
+TEST_F(OptionsTest, OnLinuxThePickerOpensOnTheProgramsByTheirExecuteBit) {
+  fs::permissions(tools.File("pgadmin4"), fs::perms::owner_exec, fs::perm_options::add);
+  fs::permissions(tools.File("notes.txt"), fs::perms::owner_exec, fs::perm_options::add);
+  fs::create_directory(tools.Path() / "bin.exe");  // a folder, executable but no file
+  const auto dialog = Open(platform::LinuxWays());
+  dialog->_flb_Files->ApplyFilePath(Q(tools.Path().string()));
+  EXPECT_EQ(dialog->_fcb_Filters->currentText(), "Programs");
+  EXPECT_EQ(dialog->_fcb_Filters->itemText(1), "All files");
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "pgadmin4"})) << "not tool.exe, which none may run";
+  EXPECT_EQ(dialog->_edt_File->text(), "*");
+  dialog->_fcb_Filters->setFocus();
+  QTest::keyClick(dialog->_fcb_Filters, Qt::Key_Down);
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
 }
 
 struct PreselectCase {
