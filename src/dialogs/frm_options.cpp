@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/error_report.h"
+#include "gui/fit_on_screen.h"
 #include "gui/fit_texts.h"
 #include "gui/screen_centre.h"
 #include "service/service_list.h"
@@ -108,6 +109,7 @@ void T_frm_options::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (activated_) return;
   activated_ = true;
+  FitOnScreen(*this);
   CentreOnScreen(this);
   Application::HandleEvent([this] { FormActivate(); });
   _flb_Files->ReleaseFill();
