@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QTest>
 #include <filesystem>
@@ -96,10 +98,17 @@ TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
   EXPECT_EQ(services.lastEnumerate.type, scm::kTypeWin32);
   EXPECT_EQ(services.lastEnumerate.state, scm::kStateAll);
   EXPECT_EQ(dialog->windowTitle(), "Options");
-  // Drawn for 486 x 426; a font wider than the one it was drawn for widens it.
-  EXPECT_GE(dialog->width(), 486);
-  EXPECT_EQ(dialog->height(), 426);
-  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  // Drawn for 486 x 426; a font wider than the one it was drawn for widens
+  // it. Fixed at that size, unless the screen is too small for it: then it
+  // may shrink to the screen and grow back up to it.
+  const QSize drawn = dialog->maximumSize();
+  EXPECT_GE(drawn.width(), 486);
+  EXPECT_EQ(drawn.height(), 426);
+  const QSize room = dialog->screen()->availableGeometry().size();
+  const QSize frame(100, 100);  // more than any window manager draws around it
+  if (room.expandedTo(drawn + frame) == room)
+    EXPECT_EQ(dialog->minimumSize(), drawn) << "fits the screen";
+  EXPECT_TRUE(room.expandedTo(dialog->size()) == room) << "never bigger than the screen";
   EXPECT_TRUE(dialog->OKBtn->isDefault());
   EXPECT_TRUE(dialog->_edt_File->isReadOnly());
   EXPECT_EQ(dialog->_fcb_Filters->itemText(0), "Executable files (*.exe)");
@@ -138,6 +147,8 @@ TEST_F(OptionsTest, OnLinuxThePickerOpensOnTheProgramsByTheirExecuteBit) {
   fs::permissions(tools.File("pgadmin4"), fs::perms::owner_exec, fs::perm_options::add);
   fs::permissions(tools.File("notes.txt"), fs::perms::owner_exec, fs::perm_options::add);
   fs::create_directory(tools.Path() / "bin.exe");  // a folder, executable but no file
+  if (!QFileInfo(Q(tools.File("pgadmin4"))).isExecutable())
+    GTEST_SKIP() << "this system knows programs by their names, not by an execute bit";
   const auto dialog = Open(platform::LinuxWays());
   dialog->_flb_Files->ApplyFilePath(Q(tools.Path().string()));
   EXPECT_EQ(dialog->_fcb_Filters->currentText(), "Programs");
