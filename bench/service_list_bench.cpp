@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     const auto build = [&] {
       names.clear();
       FillServiceList(manager, "", platform::scm::kTypeWin32, platform::scm::kStateAll, names);
-      OfferWatchedService(manager, "kv-sleeper", names);
+      OfferWatchedService(manager, "kv-sleeper", false, names);
     };
     build();  // the connection is made once for the program's life
     Print("the Options list (folders + loaded)", extra, names.size(), Measure(sandbox, 50, build));

@@ -14,7 +14,8 @@ if(WIN32)
 else()
   # A desktop program in the standard places: the executable, its menu
   # entry, its icon in the hicolor theme (the drawing and PNG sizes), the
-  # AppStream metadata, a manual page and the README.
+  # AppStream metadata, a manual page and the users' README (the tree's own
+  # README is for its developers).
   include(GNUInstallDirs)
   set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -37,7 +38,7 @@ else()
   endforeach()
   add_custom_target(kestrivane_compressed_docs ALL DEPENDS ${compressed}/kestrivane.1.gz ${compressed}/changelog.gz)
   install(FILES ${compressed}/kestrivane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${linux_resources}/copyright ${compressed}/changelog.gz
+  install(FILES ${linux_resources}/README.md ${linux_resources}/copyright ${compressed}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   # The Debian package: its libraries found from the built program by

@@ -9,11 +9,16 @@
 #include "app/end_signal_watcher.h"
 #include "app/frm_main.h"
 #include "gui/message_box.h"
+#include "platform/desktop/desktop_ways.h"
 #include "platform/session/instance_guard.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 
-void RefuseSecondStart() { ShowMessageBox(REFUSAL_TEXT, "kestrivane Warning", BoxIconError); }
+QString RefusalText() {
+  return "Application is allready active.\r" + QString::fromStdString(platform::ThisDesktop().findRunningCopy);
+}
+
+void RefuseSecondStart() { ShowMessageBox(RefusalText(), "kestrivane Warning", BoxIconError); }
 
 QString TopLevelReportText(const Exception& error) {
   return "Error in kestrivane program !\r\rObject : " + QString::fromStdString(error.ClassName()) +

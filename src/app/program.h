@@ -8,9 +8,9 @@
 // The program body: one copy per logon session, the application set up hidden
 // with the main window, the message loop, and the report of what escapes.
 
-// The refused second start's text; a carriage return breaks the line.
-inline const QString REFUSAL_TEXT =
-    "Application is allready active.\rSelect instance from task manager.";
+// The refused second start's text, which sends the person where this
+// desktop shows the running copy; a carriage return breaks the line.
+QString RefusalText();
 
 // Tells the user that another copy runs; returns when the box is closed.
 void RefuseSecondStart();

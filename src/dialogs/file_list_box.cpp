@@ -68,7 +68,7 @@ void FileListBox::Fill() {
   const QStringList files = filesRead_ ? *std::exchange(filesRead_, std::nullopt) : ReadFolder(directory_).files;
   QStringList names;
   for (const QString& name : files)
-    if (mask_.Matches(name)) names << name;
+    if (mask_.Matches(directory_, name)) names << name;
   clear();
   addItems(SortedByName(names));
   stale_ = false;
@@ -120,7 +120,7 @@ void FileListBox::ApplyFilePath(const QString& path) {
   // The move and the mask read the folder once between them.
   HoldFill();
   MoveTo(target.absolutePath());
-  if (!mask_.Matches(target.fileName())) ChangeMask(FileMask::Name(target.fileName()));
+  if (!mask_.Matches(target.absolutePath(), target.fileName())) ChangeMask(FileMask::Name(target.fileName()));
   Select(target.fileName());
   ReleaseFill();
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "gui/error_report.h"
+#include "gui/fit_on_screen.h"
 #include "gui/fit_texts.h"
 #include "gui/screen_centre.h"
 
@@ -26,5 +27,6 @@ void T_frm_about::keyPressEvent(QKeyEvent* event) {
 
 void T_frm_about::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  FitOnScreen(*this);
   CentreOnScreen(this);
 }

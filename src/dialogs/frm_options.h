@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "platform/desktop/desktop_ways.h"
 #include "platform/service_manager.h"
 #include "ui_frm_options.h"
 
@@ -13,13 +14,17 @@
 // and, when no service could be listed, the watched service's name.
 class T_frm_options : public QDialog, public Ui::T_frm_options {
  public:
-  explicit T_frm_options(platform::ServiceManager& services);
+  // `ways` say which words and habits the dialog follows: this desktop's,
+  // unless a test asks for another's.
+  explicit T_frm_options(platform::ServiceManager& services,
+                         const platform::DesktopWays& ways = platform::ThisDesktop());
 
   void FormCreate();
   void FormActivate();
   void OKBtnClick();
 
-  // The position of the first entry equal to `text` ignoring letter case, or -1.
+  // The position of the first entry whose service name equals `text`,
+  // ignoring letter case where the desktop's service names do, or -1.
   int IndexOf(const QString& text) const;
 
  protected:
@@ -27,6 +32,7 @@ class T_frm_options : public QDialog, public Ui::T_frm_options {
 
  private:
   platform::ServiceManager& services_;
+  platform::DesktopWays ways_;
   bool activated_ = false;
   QString shownFile_;  // the file the pickers selected for AdminPath when the dialog opened
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <string_view>
 
 #include "service/or_else.h"
 
@@ -36,9 +38,28 @@ bool FillServiceList(platform::ServiceManager& manager, const std::string& machi
   return true;
 }
 
-void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched,
+void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched, bool namesIgnoreCase,
                          std::vector<std::string>& list) {
-  const bool listed =
-      std::any_of(list.begin(), list.end(), [&](const std::string& name) { return EqualIgnoringCase(name, watched); });
-  if (!listed && OrElse([&] { return Opens(manager, watched); }, false)) list.push_back(watched);
+  const auto listedAs = [&](auto same) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& name) { return same(name, watched); });
+  };
+  const bool listed = namesIgnoreCase ? listedAs(EqualIgnoringCase) : listedAs(std::equal_to<std::string>());
+  if (listed) return;
+  const bool speltOtherwise = !namesIgnoreCase && listedAs(EqualIgnoringCase);
+  if (speltOtherwise || OrElse([&] { return Opens(manager, watched); }, false)) list.push_back(watched);
+}
+
+PostgresRole PostgresRoleOf(const std::string& name) {
+  if (name == "postgresql") return PostgresRole::kUmbrella;
+  constexpr std::string_view kClusterPrefix = "postgresql@";
+  if (name.size() > kClusterPrefix.size() && name.starts_with(kClusterPrefix)) return PostgresRole::kCluster;
+  return PostgresRole::kNone;
+}
+
+void PutPostgresFirst(std::vector<std::string>& names) {
+  const auto otherServices = std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
+    return PostgresRoleOf(name) == PostgresRole::kCluster;
+  });
+  std::stable_partition(otherServices, names.end(),
+                        [](const std::string& name) { return PostgresRoleOf(name) == PostgresRole::kUmbrella; });
 }

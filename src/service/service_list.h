@@ -19,8 +19,22 @@ bool FillServiceList(platform::ServiceManager& manager, const std::string& machi
                      std::uint32_t serviceState, std::vector<std::string>& list);
 
 // Appends `watched` to `list` when it opens as a service and no entry equals
-// it when letter case is ignored, so that the Options dialog can always
-// preselect the watched service and OK never loses it: an instance that
-// systemd has unloaded, an alias, a name spelt with ".service".
-void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched,
+// it, so that the Options dialog can always preselect the watched service
+// and OK never loses it: an instance that systemd has unloaded, an alias, a
+// name spelt with ".service". Where names ignore letter case, an entry that
+// differs only in case is the watched service; where they do not, the
+// watched name is offered as it is stored beside such an entry, opening or
+// not: the person, not a guess, picks between them.
+void OfferWatchedService(platform::ServiceManager& manager, const std::string& watched, bool namesIgnoreCase,
                          std::vector<std::string>& list);
+
+// What a service is to a PostgreSQL user on Debian: one cluster (an
+// instance of postgresql@.service, "postgresql@15-main"), the umbrella unit
+// "postgresql" that starts and stops every cluster and reads active
+// whatever they do, or neither.
+enum class PostgresRole { kNone, kCluster, kUmbrella };
+PostgresRole PostgresRoleOf(const std::string& name);
+
+// Puts the clusters first, then the umbrella unit, then every other
+// service, each group in the order it had.
+void PutPostgresFirst(std::vector<std::string>& names);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "platform/desktop/desktop_ways.h"
 #include "platform/ini/ini_file.h"
 #include "support/qt_printers.h"
 #include "support/message_box_answerer.h"
@@ -103,7 +104,7 @@ TEST(RefusalTest, BoxSaysAnotherCopyRunsOnTwoLines) {
   EXPECT_EQ(seen.caption, "kestrivane Warning");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.buttons, QList{QMessageBox::Ok});
-  EXPECT_EQ(seen.text, "Application is allready active.\nSelect instance from task manager.");
+  EXPECT_EQ(seen.text, "Application is allready active.\n" + QString::fromStdString(platform::ThisDesktop().findRunningCopy));
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(TextsFitTest, Boxes) {
   ExpectBoxReadable([] { ShowMessage("kv-postgresql-with-a-long-name - NOT Running"); }, "result box");
   ExpectBoxReadable([] { ShowMessageBox("Are you sure ?", "Closing program", BoxIconQuestion | BoxYesNo); },
                     "Exit's question");
-  ExpectBoxReadable([] { ShowMessageBox(REFUSAL_TEXT, "kestrivane Warning", BoxIconError); }, "second start");
+  ExpectBoxReadable([] { ShowMessageBox(RefusalText(), "kestrivane Warning", BoxIconError); }, "second start");
   ExpectBoxReadable(
       [] {
         ShowMessageBox(Application::GeneralReportText("Settings file C:\\Program Files\\kestrivane\\kestrivane.ini is read-only"),

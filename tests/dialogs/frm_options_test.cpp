@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QTest>
 #include <filesystem>
@@ -79,8 +81,10 @@ class OptionsTest : public testing::Test {
     WriteFile(tools.File("sub/inner.exe"), "x");
   }
 
-  std::unique_ptr<T_frm_options> Open() {
-    auto dialog = std::make_unique<T_frm_options>(services);
+  // The dialog as the description has it, for Windows, unless a test asks
+  // for a Linux desktop's ways.
+  std::unique_ptr<T_frm_options> Open(const platform::DesktopWays& ways = platform::WindowsWays()) {
+    auto dialog = std::make_unique<T_frm_options>(services, ways);
     dialog->show();
     return dialog;
   }
@@ -94,14 +98,66 @@ TEST_F(OptionsTest, ListsTheInstalledServicesSortedWithNothingSelected) {
   EXPECT_EQ(services.lastEnumerate.type, scm::kTypeWin32);
   EXPECT_EQ(services.lastEnumerate.state, scm::kStateAll);
   EXPECT_EQ(dialog->windowTitle(), "Options");
-  // Drawn for 486 x 426; a font wider than the one it was drawn for widens it.
-  EXPECT_GE(dialog->width(), 486);
-  EXPECT_EQ(dialog->height(), 426);
-  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  // Drawn for 486 x 426; a font wider than the one it was drawn for widens
+  // it. Fixed at that size, unless the screen is too small for it: then it
+  // may shrink to the screen and grow back up to it.
+  const QSize drawn = dialog->maximumSize();
+  EXPECT_GE(drawn.width(), 486);
+  EXPECT_EQ(drawn.height(), 426);
+  const QSize room = dialog->screen()->availableGeometry().size();
+  const QSize frame(100, 100);  // more than any window manager draws around it
+  if (room.expandedTo(drawn + frame) == room)
+    EXPECT_EQ(dialog->minimumSize(), drawn) << "fits the screen";
+  EXPECT_TRUE(room.expandedTo(dialog->size()) == room) << "never bigger than the screen";
   EXPECT_TRUE(dialog->OKBtn->isDefault());
   EXPECT_TRUE(dialog->_edt_File->isReadOnly());
   EXPECT_EQ(dialog->_fcb_Filters->itemText(0), "Executable files (*.exe)");
   EXPECT_EQ(dialog->_fcb_Filters->itemText(1), "All files (*.*)");
+}
+
+// A Linux desktop's words and habits: systemd services, PostgreSQL's units
+// first and described, names that tell letter cases apart, and programs
+// known by their execute bit.
+TEST_F(OptionsTest, OnLinuxTheListNamesSystemdAndPutsPostgresFirst) {
+  for (const char* name : {"postgresql@15-main", "postgresql@13-old", "cron"}) services.AddService(name, {1});
+  ServiceName = "postgresql@15-main";
+  const auto dialog = Open(platform::LinuxWays());
+  EXPECT_EQ(dialog->_lbl_Services->text(),
+            "Select the PostgreSQL service from the list of installed systemd services");
+  EXPECT_EQ(Entries(dialog->_lb_Services),
+            (QStringList{"postgresql@13-old  (PostgreSQL cluster 13-old)", "postgresql@15-main  (PostgreSQL cluster 15-main)",
+                         "postgresql  (all clusters at once: reads active even when every cluster has crashed)",
+                         "apache2", "cron", "mariadb", "Zebra"}));
+  EXPECT_EQ(Selected(dialog->_lb_Services), "postgresql@15-main  (PostgreSQL cluster 15-main)");
+  Click(dialog->_lb_Services, "postgresql  (all clusters at once: reads active even when every cluster has crashed)");
+  dialog->OKBtn->click();
+  EXPECT_EQ(ServiceName, "postgresql") << "the name, not its description";
+}
+
+TEST_F(OptionsTest, OnLinuxAStoredNameInOtherLettersIsOfferedAsStored) {
+  ServiceName = "PostgreSQL";
+  const auto dialog = Open(platform::LinuxWays());
+  EXPECT_EQ(Selected(dialog->_lb_Services), "PostgreSQL");
+  EXPECT_EQ(dialog->IndexOf("POSTGRESQL"), -1);
+  dialog->OKBtn->click();
+  EXPECT_EQ(ServiceName, "PostgreSQL");
+}
+
+TEST_F(OptionsTest, OnLinuxThePickerOpensOnTheProgramsByTheirExecuteBit) {
+  fs::permissions(tools.File("pgadmin4"), fs::perms::owner_exec, fs::perm_options::add);
+  fs::permissions(tools.File("notes.txt"), fs::perms::owner_exec, fs::perm_options::add);
+  fs::create_directory(tools.Path() / "bin.exe");  // a folder, executable but no file
+  if (!QFileInfo(Q(tools.File("pgadmin4"))).isExecutable())
+    GTEST_SKIP() << "this system knows programs by their names, not by an execute bit";
+  const auto dialog = Open(platform::LinuxWays());
+  dialog->_flb_Files->ApplyFilePath(Q(tools.Path().string()));
+  EXPECT_EQ(dialog->_fcb_Filters->currentText(), "Programs");
+  EXPECT_EQ(dialog->_fcb_Filters->itemText(1), "All files");
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "pgadmin4"})) << "not tool.exe, which none may run";
+  EXPECT_EQ(dialog->_edt_File->text(), "*");
+  dialog->_fcb_Filters->setFocus();
+  QTest::keyClick(dialog->_fcb_Filters, Qt::Key_Down);
+  EXPECT_EQ(Entries(dialog->_flb_Files), (QStringList{"notes.txt", "other.exe", "pgadmin4", "tool.exe"}));
 }
 
 struct PreselectCase {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts where: the program, its menu entry, its icon in
 # the hicolor theme at every size (the blue cylinder), the AppStream
-# metadata, the manual page and the README, each passing its validator with
+# metadata, the manual page and the users' README, each passing its validator with
 # no error or warning.
 # Usage: install_tree_test.sh BUILD_FOLDER RENDERER
 set -euo pipefail
@@ -29,8 +29,9 @@ echo "the menu entry"
 entry="$root/usr/share/applications/kestrivane.desktop"
 desktop-file-validate "$entry" >"$work/desktop.out" 2>&1 || true
 cat "$work/desktop.out"
-! grep -Eq ': (error|warning):' "$work/desktop.out" || fail "desktop-file-validate found fault with the entry"
-grep -qx 'Categories=System;Monitor;Development;Database;' "$entry" || fail "not in the System, Monitor and Database categories"
+! grep -Eq ': (error|warning|hint):' "$work/desktop.out" || fail "desktop-file-validate found fault with the entry"
+# One main category, so that the menus show the program once.
+grep -qx 'Categories=System;Monitor;' "$entry" || fail "not in the System menu's Monitor category alone"
 exec_program=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$root/usr/bin/$exec_program" ] || fail "the entry runs $exec_program, which is not installed"
 [ "$(sed -n 's/^Icon=//p' "$entry")" = kestrivane ] || fail "the entry's icon is not the program's"
@@ -58,4 +59,13 @@ echo "the manual page"
 zcat "$root/usr/share/man/man1/kestrivane.1.gz" >"$work/kestrivane.1"
 man --warnings -l "$work/kestrivane.1" 2>"$work/man.out" >/dev/null
 ! [ -s "$work/man.out" ] || { cat "$work/man.out"; fail "man found fault with the manual page"; }
+grep -q '^\.SH POLKIT' "$work/kestrivane.1" || fail "the manual page says nothing of polkit"
+
+echo "the users' README"
+readme="$root/usr/share/doc/kestrivane/README.md"
+cmp -s "$readme" "$(dirname "$0")/../../resources/linux/README.md" || fail "the installed README is not the users' one"
+! grep -Eq 'scripts/|ctest|CMake' "$readme" || fail "the installed README speaks of building and testing"
+for topic in 'Options' 'polkit agent' 'polkit.addRule' 'Start at login' 'kestrivane.ini'; do
+  grep -qF "$topic" "$readme" || fail "the installed README says nothing of $topic"
+done
 echo "the installed files are where they belong and pass their validators"

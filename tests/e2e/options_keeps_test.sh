@@ -14,6 +14,7 @@ printf '[service]\nname=kv-watched\n[admin]\npath=http://127.0.0.1:5050/browser/
 cp "$settings" "$work/stored.ini"
 mkdir -p "$work/tools/alpha" "$work/tools/sub"
 touch "$work/tools/sub/inner.exe"
+chmod +x "$work/tools/sub/inner.exe"  # a program, as the picker first lists
 start_x_server
 start_window_manager
 start_tray_host

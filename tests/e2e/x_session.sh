@@ -4,11 +4,16 @@
 started_pids=()
 work=$(mktemp -d)
 
+# The last started first, each gone before the next is stopped: the X
+# server outlives its clients, which would otherwise report the lost
+# display on the terminal.
 stop_started() {
-  local pid
+  local i
   stop_sandbox
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+    kill "${started_pids[i]}" 2>/dev/null || true
+    wait "${started_pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap stop_started EXIT

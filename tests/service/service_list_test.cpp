@@ -58,4 +58,45 @@ TEST(FillServiceListTest, MachineNameIsPassedOn) {
   EXPECT_EQ(manager.lastEnumerate.state, scm::kStateActive);
 }
 
+// Where names ignore letter case, an entry spelt otherwise is the watched
+// service; where they do not, the stored spelling is offered beside it,
+// whether or not it opens. A name listed as it is, or that opens nothing
+// and matches no entry, is never added.
+TEST(OfferWatchedServiceTest, LetterCaseCountsWhereTheManagerTellsCasesApart) {
+  struct Case {
+    const char* watched;
+    bool ignoreCase;
+    Names expected;
+  } cases[] = {
+      {"postgresql", true, {"postgresql"}},
+      {"postgresql", false, {"postgresql"}},
+      {"PostgreSQL", true, {"postgresql"}},
+      {"PostgreSQL", false, {"postgresql", "PostgreSQL"}},
+      {"unlisted", true, {"postgresql", "unlisted"}},  // it opens
+      {"unlisted", false, {"postgresql", "unlisted"}},
+      {"missing", false, {"postgresql"}},
+  };
+  for (const auto& c : cases) {
+    FakeServiceManager manager;
+    manager.AddService("postgresql", {1});
+    manager.AddService("unlisted", {1});
+    Names list{"postgresql"};
+    OfferWatchedService(manager, c.watched, c.ignoreCase, list);
+    EXPECT_EQ(list, c.expected) << c.watched << (c.ignoreCase ? " ignoring case" : " with case");
+    EXPECT_EQ(manager.OpenHandles(), 0u);
+  }
+}
+
+TEST(PostgresFirstTest, ClustersThenTheUmbrellaUnitThenTheRestInTheirOrder) {
+  Names names{"apache2", "postgresql", "cron", "postgresql@16-main", "postgresql-common", "postgresql@",
+              "postgresql@15-main", "xpostgresql@1"};
+  PutPostgresFirst(names);
+  EXPECT_EQ(names, (Names{"postgresql@16-main", "postgresql@15-main", "postgresql", "apache2", "cron",
+                          "postgresql-common", "postgresql@", "xpostgresql@1"}));
+  EXPECT_EQ(PostgresRoleOf("postgresql@15-main"), PostgresRole::kCluster);
+  EXPECT_EQ(PostgresRoleOf("postgresql"), PostgresRole::kUmbrella);
+  EXPECT_EQ(PostgresRoleOf("PostgreSQL"), PostgresRole::kNone) << "systemd tells letter cases apart";
+  EXPECT_EQ(PostgresRoleOf("postgresql@"), PostgresRole::kNone) << "the template itself is not watched";
+}
+
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(UnitListTest, TheWatchedServiceIsOfferedWhenItOpensWhereverItIsListed) {
       {"kv-template@watched", true},  // an instance no folder names and systemd has not loaded
       {"kv-alias", true},             // the user's own spelling of a watched unit
       {"kv-sleeper.service", true},
-      {"KV-SLEEPER", false},  // listed already, ignoring letter case
+      {"KV-SLEEPER", true},  // another unit than kv-sleeper to systemd: offered as stored
       {"kv-missing", false},
       {"kv-masked", true},  // masked since it was chosen: still the user's choice
       {"N/A", false},
@@ -149,7 +149,7 @@ TEST_F(UnitListTest, TheWatchedServiceIsOfferedWhenItOpensWhereverItIsListed) {
   for (const auto& c : cases) {
     Names names = List();
     const bool listedBefore = !Lacks(names, c.watched);
-    OfferWatchedService(manager, c.watched, names);
+    OfferWatchedService(manager, c.watched, false, names);
     EXPECT_FALSE(listedBefore && c.offered) << c.watched;
     EXPECT_EQ(Has(names, c.watched), c.offered) << c.watched;
   }
