@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -41,6 +42,17 @@ Message AuthorizationCheck(sd_bus* bus, const char* name, std::uint32_t flags, c
 bool ReadAuthorization(sd_bus_message* reply, int& authorized, int& challenge) {
   return !ErrorOf(reply) && sd_bus_message_enter_container(reply, 'r', "bba{ss}") >= 0 &&
          sd_bus_message_read(reply, "bb", &authorized, &challenge) >= 0;
+}
+
+// Whether the person dismissed the prompt ("polkit.dismissed" in the
+// details that follow the two flags ReadAuthorization read).
+bool Dismissed(sd_bus_message* reply) {
+  if (sd_bus_message_enter_container(reply, 'a', "{ss}") < 0) return false;
+  const char* key = nullptr;
+  const char* value = nullptr;
+  while (sd_bus_message_read(reply, "{ss}", &key, &value) > 0)
+    if (std::string_view(key) == "polkit.dismissed" && std::string_view(value) == "true") return true;
+  return false;
 }
 
 // Each prompt of this process is known by a cancellation id of its own.
@@ -83,8 +95,10 @@ Authorization AuthorizeInteractively(sd_bus* bus, const Asker& ask) {
     return Authorization::Unanswered;
   }
   int authorized = 0, challenge = 0;
-  return ReadAuthorization(reply.get(), authorized, challenge) && authorized ? Authorization::Granted
-                                                                              : Authorization::Refused;
+  if (!ReadAuthorization(reply.get(), authorized, challenge)) return Authorization::Refused;
+  if (authorized) return Authorization::Granted;
+  // Still a challenge after the prompt, and not dismissed: no agent asked anybody.
+  return challenge && !Dismissed(reply.get()) ? Authorization::NobodyAsked : Authorization::Refused;
 }
 
 JobRequest RequestJob(sd_bus* bus, const Asker& ask, const char* method, const std::string& unit, bool interactive) {

@@ -21,8 +21,9 @@ enum class UnitRights {
 // waits for its answer.
 UnitRights RightsToManageUnits(sd_bus* bus, const sdbus::Asker& ask);
 
-// How the person at the desktop's password prompt answered.
-enum class Authorization { Granted, Refused, Unanswered };
+// How the person at the desktop's password prompt answered. NobodyAsked:
+// no agent could ask anybody (a bare window manager, a remote session).
+enum class Authorization { Granted, Refused, Unanswered, NobodyAsked };
 
 // Asks polkit, as systemd would, whether this program may manage units, and
 // lets the desktop's agent ask the person for the password; `ask` waits for

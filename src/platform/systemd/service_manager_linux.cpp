@@ -127,20 +127,24 @@ sdbus::Message SystemdServiceManager::AskWhileAPersonAnswers(const sdbus::Messag
 // Where polkit wants the password, the person is asked first, with all the
 // time a person needs, and only then is systemd asked to act (see
 // AuthorizeInteractively). A prompt left unanswered refuses nothing: the
-// state is read afterwards.
+// state is read afterwards. Where no agent could ask anybody, systemd's own
+// check decides: it tells polkit the unit and the verb, which a rule may
+// grant by (a group that may start one unit without a password), while
+// this program's question cannot carry them.
 bool SystemdServiceManager::Request(Handle service, const char* method) {
   const Unit* unit = UnitOf(service);
   if (!unit) return false;
   denied_.erase(service);
   const sdbus::Asker askPerson = [this](const sdbus::Message& call) { return AskWhileAPersonAnswers(call); };
+  bool asked = unit->interactive;
   if (unit->interactive) {
     const Authorization answer = AuthorizeInteractively(connection_.Bus(), askPerson);
     if (answer == Authorization::Refused) denied_.insert(service);
-    if (answer != Authorization::Granted) return false;
+    if (answer == Authorization::NobodyAsked) asked = false;
+    else if (answer != Authorization::Granted) return false;
   }
   const sdbus::Asker ask = [this](const sdbus::Message& call) { return AskSystemd(call); };
-  const JobRequest request =
-      RequestJob(connection_.Bus(), unit->interactive ? askPerson : ask, method, unit->name, unit->interactive);
+  const JobRequest request = RequestJob(connection_.Bus(), asked ? askPerson : ask, method, unit->name, asked);
   if (request == JobRequest::Denied) denied_.insert(service);
   return request == JobRequest::Queued;
 }

@@ -29,11 +29,17 @@ constexpr char kRules[] = R"(polkit.addRule(function(action, subject) {
   if (subject.isInGroup("kvt-auth")) return polkit.Result.AUTH_SELF_KEEP;
   if (subject.isInGroup("kvt-auth-each-time")) return polkit.Result.AUTH_SELF;
   if (subject.isInGroup("kvt-refused")) return polkit.Result.NO;
+  // As the users' README shows it: one unit's start and stop, by the
+  // details that only systemd's own check carries.
+  if (subject.isInGroup("kvt-this-unit") && action.lookup("unit") == "kv-sleeper.service" &&
+      (action.lookup("verb") == "start" || action.lookup("verb") == "stop"))
+    return polkit.Result.YES;
   return polkit.Result.NOT_HANDLED;
 });
 )";
 // Each user is alone in a group of its name; kvt-norule has no rule.
-const char* const kUsers[] = {"kvt-allowed", "kvt-auth", "kvt-auth-each-time", "kvt-refused", "kvt-norule"};
+const char* const kUsers[] = {"kvt-allowed", "kvt-auth", "kvt-auth-each-time", "kvt-refused", "kvt-norule",
+                              "kvt-this-unit"};
 
 bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -155,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"refused start", "kvt-refused", "start", "password", 0, SERVICE_STOPPED, "inactive"},
         RightsCase{"refused stop", "kvt-refused", "stop", "password", 0, SERVICE_RUNNING, "active"},
         RightsCase{"no rule start", "kvt-norule", "start", "--no-agent", 0, SERVICE_STOPPED, "inactive"},
+        RightsCase{"unit's rule start", "kvt-this-unit", "start", "--no-agent", 0, SERVICE_RUNNING, "active"},
+        RightsCase{"unit's rule stop", "kvt-this-unit", "stop", "--no-agent", 0, SERVICE_STOPPED, "inactive"},
         RightsCase{"no rule stop", "kvt-norule", "stop", "--no-agent", 0, SERVICE_RUNNING, "active"}),
     CaseName());
 
