@@ -1,9 +1,7 @@
 #include "app/start_at_login.h"
 
 #include "app/application.h"
-#include "platform/desktop/autostart.h"
-#include "platform/files/executable_folder.h"
-#include "settings/settings.h"
+#include "settings/start_at_login.h"
 
 StartAtLoginSwitch::StartAtLoginSwitch(QMenu* menu) : QAction("Start at login", menu) {
   setObjectName("_a_startAtLogin");
@@ -12,9 +10,9 @@ StartAtLoginSwitch::StartAtLoginSwitch(QMenu* menu) : QAction("Start at login", 
   connect(this, &QAction::triggered, this, &StartAtLoginSwitch::Switch);
 }
 
-void StartAtLoginSwitch::ShowTruth() { setChecked(platform::StartsAtLogin(APPLICATION_TITLE)); }
+void StartAtLoginSwitch::ShowTruth() { setChecked(ProgramStartsAtLogin()); }
 
 void StartAtLoginSwitch::Switch(bool on) {
-  Application::HandleEvent([on] { platform::SetStartAtLogin({APPLICATION_TITLE, platform::ExecutablePath()}, on); });
+  Application::HandleEvent([on] { SetProgramStartsAtLogin(on); });
   ShowTruth();
 }

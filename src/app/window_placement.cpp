@@ -10,12 +10,7 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "platform/ini/ini_file.h"
-
-namespace {
-constexpr char kLeft[] = "Left";
-constexpr char kTop[] = "Top";
-}  // namespace
+#include "settings/window_corner.h"
 
 WindowPlacement::WindowPlacement(QWidget* window, QString file, QString section)
     : window_(window), file_(std::move(file)), section_(std::move(section)) {
@@ -52,11 +47,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowPlacement::Restore() {
-  const platform::IniFile ini(file_.toStdString());
-  const auto section = section_.toStdString();
+  const WindowCorner stored = ReadWindowCorner(file_.toStdString(), section_.toStdString());
   bool leftOk = false, topOk = false;
-  const int left = QString::fromStdString(ini.ReadString(section, kLeft, "")).toInt(&leftOk);
-  const int top = QString::fromStdString(ini.ReadString(section, kTop, "")).toInt(&topOk);
+  const int left = QString::fromStdString(stored.left).toInt(&leftOk);
+  const int top = QString::fromStdString(stored.top).toInt(&topOk);
   if (!leftOk || !topOk) return;
   const QRect inside = OnNearestScreen(QRect(QPoint(left, top), window_->size()));
   window_->setGeometry(inside);
@@ -92,9 +86,6 @@ QRect WindowPlacement::OnNearestScreen(QRect inside) const {
 void WindowPlacement::Store() {
   storedSinceShown_ = true;
   QDir().mkpath(QFileInfo(file_).absolutePath());  // a failure shows as the write's own
-  platform::IniFile ini(file_.toStdString());
-  const auto section = section_.toStdString();
   const QPoint corner = window_->geometry().topLeft();
-  // One replace of the file holds both, so that a kill leaves no half place.
-  ini.WriteStrings({{section, kLeft, std::to_string(corner.x())}, {section, kTop, std::to_string(corner.y())}});
+  WriteWindowCorner(file_.toStdString(), section_.toStdString(), corner.x(), corner.y());
 }

@@ -1,14 +1,14 @@
 #include "cli/help_text.h"
 
-#include "platform/files/file_status.h"
 #include "settings/settings.h"
 
 namespace {
 
 // Why the file in use is the one it is.
-std::string Reason(const std::string& file, const std::string& portable) {
+std::string Reason(const std::string& file) {
+  const std::string portable = PortableSettingsFile();
   if (file == portable) return "  (the file beside the program: a portable copy's own)\n";
-  if (platform::FileExists(portable))
+  if (PortableSettingsFileExists())
     return "  (the user's own: the file " + portable + "\n   beside the program cannot be written)\n";
   return "  (the user's own; a file " + portable +
          "\n   beside the program would be used instead, as in a portable copy)\n";
@@ -40,5 +40,5 @@ std::string HelpText() {
          "  64  arguments not understood\n"
          "\n"
          "Settings file: " +
-         file + "\n" + Reason(file, ProgramDir + APPLICATION_TITLE + ".ini");
+         file + "\n" + Reason(file);
 }

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/files/executable_folder.h"
+#include "platform/files/file_status.h"
 #include "platform/ini/ini_file.h"
 #include "platform/files/make_folders.h"
 #include "platform/files/settings_location.h"
@@ -19,6 +20,9 @@ constexpr char kAdminKey[] = "path";
 std::string SettingsFile() {
   return platform::SettingsLocation(ProgramDir, APPLICATION_TITLE, std::string(APPLICATION_TITLE) + ".ini");
 }
+
+std::string PortableSettingsFile() { return ProgramDir + APPLICATION_TITLE + ".ini"; }
+bool PortableSettingsFileExists() { return platform::FileExists(PortableSettingsFile()); }
 
 void LoadSettings() {
   const platform::IniFile file(SettingsFile());

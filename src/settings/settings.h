@@ -24,6 +24,11 @@ extern std::string ProgramDir;
 // %APPDATA%\kestrivane\kestrivane.ini).
 std::string SettingsFile();
 
+// The file in ProgramDir that a portable copy uses, and whether it is there
+// (in use or, on Windows when it cannot be written, passed over).
+std::string PortableSettingsFile();
+bool PortableSettingsFileExists();
+
 // Reads ServiceName and AdminPath from the settings file, "N/A" for what it
 // lacks. Never raises and never creates or changes the file.
 void LoadSettings();

@@ -14,13 +14,13 @@ using States = std::vector<std::uint32_t>;
 constexpr std::uint32_t kUnreadable = FakeServiceManager::kQueryFails;
 constexpr std::uint32_t kFailed = FakeServiceManager::kStoppedForGood;
 
-// One command on a service whose reads give `reads` in order, with the call
-// of the request `refused` ("" none; "!" at the end: for want of rights).
+// One command on a service whose reads give `reads` in order.
 struct CommandCase {
   const char* what;
   Action action;
   States reads;
-  const char* refused;
+  const char* refused = "";      // the call of the request that the manager refuses
+  bool forWantOfRights = false;  // the refusal says the user lacks the right
   const char* text;
   int exitCode;
   friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.what; }
@@ -32,7 +32,7 @@ TEST_P(RunServiceCommandTest, PrintsTheBoxTextAndExitsWithTheCode) {
   const auto& c = GetParam();
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
-  manager.RefuseForTheRequest(c.refused);
+  manager.RefuseForTheRequest(c.refused, c.forWantOfRights);
   FakeWaiting waiting(manager);
   std::ostringstream out;
 
@@ -48,42 +48,74 @@ const States kStaysPending{1, 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Status, RunServiceCommandTest,
-    testing::Values(CommandCase{"running", kStatus, {4}, "", "pg - Running", 0},
-                    CommandCase{"stopped", kStatus, {1}, "", "pg - NOT Running", 3},
-                    CommandCase{"starting", kStatus, {2}, "", "pg - NOT Running", 3},
-                    CommandCase{"paused", kStatus, {7}, "", "pg - NOT Running", 3},
-                    CommandCase{"unreadable", kStatus, {kUnreadable}, "", "pg - Error", 4}),
+    testing::Values(CommandCase{.what = "running", .action = kStatus, .reads = {4},
+                                .text = "pg - Running", .exitCode = 0},
+                    CommandCase{.what = "stopped", .action = kStatus, .reads = {1},
+                                .text = "pg - NOT Running", .exitCode = 3},
+                    CommandCase{.what = "starting", .action = kStatus, .reads = {2},
+                                .text = "pg - NOT Running", .exitCode = 3},
+                    CommandCase{.what = "paused", .action = kStatus, .reads = {7},
+                                .text = "pg - NOT Running", .exitCode = 3},
+                    CommandCase{.what = "unreadable", .action = kStatus, .reads = {kUnreadable},
+                                .text = "pg - Error", .exitCode = 4}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Start, RunServiceCommandTest,
-    testing::Values(CommandCase{"running already", kStart, {4}, "", "pg - Running", 0},
-                    CommandCase{"running at the second read", kStart, {1, 2, 4}, "", "pg - Running", 0},
-                    CommandCase{"failed as it started", kStart, {1, kFailed}, "", "pg - NOT Running", 1},
-                    CommandCase{"still starting after the wait", kStart, kStaysPending, "", "pg - NOT Running", 1},
-                    CommandCase{"starting already", kStart, {2}, "", "pg - NOT Running", 1},
-                    CommandCase{"manager cannot be opened", kStart, {1}, "OpenManager", "pg - NOT Running", 1},
-                    CommandCase{"service cannot be opened", kStart, {1}, "OpenService", "pg - NOT Running", 1},
-                    CommandCase{"denied for want of rights", kStart, {1}, "Start!", "pg - NOT Running", 1},
+    testing::Values(CommandCase{.what = "running already", .action = kStart, .reads = {4},
+                                .text = "pg - Running", .exitCode = 0},
+                    CommandCase{.what = "running at the second read", .action = kStart, .reads = {1, 2, 4},
+                                .text = "pg - Running", .exitCode = 0},
+                    CommandCase{.what = "failed as it started", .action = kStart, .reads = {1, kFailed},
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "still starting after the wait", .action = kStart, .reads = kStaysPending,
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "starting already", .action = kStart, .reads = {2},
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "manager cannot be opened", .action = kStart, .reads = {1},
+                                .refused = "OpenManager",
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "service cannot be opened", .action = kStart, .reads = {1},
+                                .refused = "OpenService",
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "denied for want of rights", .action = kStart, .reads = {1},
+                                .refused = "Start", .forWantOfRights = true,
+                                .text = "pg - NOT Running", .exitCode = 1},
                     // Another started it meanwhile: the text says so, the code that this one was refused.
-                    CommandCase{"refused, running after it", kStart, {1, 4}, "Start", "pg - Running", 1},
-                    CommandCase{"unreadable first", kStart, {kUnreadable}, "", "pg - Error", 4},
-                    CommandCase{"unreadable at the last read", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, kUnreadable},
-                                "", "pg - Error", 4}),
+                    CommandCase{.what = "refused, running after it", .action = kStart, .reads = {1, 4},
+                                .refused = "Start",
+                                .text = "pg - Running", .exitCode = 1},
+                    CommandCase{.what = "unreadable first", .action = kStart, .reads = {kUnreadable},
+                                .text = "pg - Error", .exitCode = 4},
+                    CommandCase{.what = "unreadable at the last read", .action = kStart,
+                                .reads = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, kUnreadable}, .text = "pg - Error",
+                                .exitCode = 4}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Stop, RunServiceCommandTest,
-    testing::Values(CommandCase{"stopped already", kStop, {1}, "", "pg - NOT Running", 3},
-                    CommandCase{"stopped at the first read", kStop, {4, 1}, "", "pg - NOT Running", 3},
-                    CommandCase{"still stopping after the wait", kStop, {4, 3}, "", "pg - NOT Running", 1},
-                    CommandCase{"running again at the last read", kStop, {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4}, "",
-                                "pg - Running", 1},
-                    CommandCase{"starting", kStop, {2}, "", "pg - NOT Running", 1},
-                    CommandCase{"manager refuses all access", kStop, {4}, "OpenManager", "pg - Running", 1},
-                    CommandCase{"denied for want of rights", kStop, {4}, "Control!", "pg - Running", 1},
-                    CommandCase{"refused, stopped after it", kStop, {4, 1}, "Control", "pg - NOT Running", 1},
-                    CommandCase{"unreadable first", kStop, {kUnreadable}, "", "pg - Error", 4}),
+    testing::Values(CommandCase{.what = "stopped already", .action = kStop, .reads = {1},
+                                .text = "pg - NOT Running", .exitCode = 3},
+                    CommandCase{.what = "stopped at the first read", .action = kStop, .reads = {4, 1},
+                                .text = "pg - NOT Running", .exitCode = 3},
+                    CommandCase{.what = "still stopping after the wait", .action = kStop, .reads = {4, 3},
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "running again at the last read", .action = kStop,
+                                .reads = {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4},
+                                .text = "pg - Running", .exitCode = 1},
+                    CommandCase{.what = "starting", .action = kStop, .reads = {2},
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "manager refuses all access", .action = kStop, .reads = {4},
+                                .refused = "OpenManager",
+                                .text = "pg - Running", .exitCode = 1},
+                    CommandCase{.what = "denied for want of rights", .action = kStop, .reads = {4},
+                                .refused = "Control", .forWantOfRights = true,
+                                .text = "pg - Running", .exitCode = 1},
+                    CommandCase{.what = "refused, stopped after it", .action = kStop, .reads = {4, 1},
+                                .refused = "Control",
+                                .text = "pg - NOT Running", .exitCode = 1},
+                    CommandCase{.what = "unreadable first", .action = kStop, .reads = {kUnreadable},
+                                .text = "pg - Error", .exitCode = 4}),
     CaseName());
 
 TEST(RunServiceCommandTest, StatusAsksForNoChange) {

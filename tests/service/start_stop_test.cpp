@@ -18,16 +18,34 @@ ServiceState RunOperation(Operation op, FakeServiceManager& manager, Waiting& wa
   return op == Operation::Start ? StartServiceAndWait(manager, waiting, "pg") : StopServiceAndWait(manager, waiting, "pg");
 }
 
+// The state numbers that the fake's reads give.
+constexpr std::uint32_t kStopped = SERVICE_STOPPED;
+constexpr std::uint32_t kStarting = SERVICE_START_PENDING;
+constexpr std::uint32_t kStopping = SERVICE_STOP_PENDING;
+constexpr std::uint32_t kRunning = SERVICE_RUNNING;
+constexpr std::uint32_t kPaused = SERVICE_PAUSED;
+constexpr std::uint32_t kUnreadable = FakeServiceManager::kQueryFails;
+constexpr std::uint32_t kStoppedForGood = FakeServiceManager::kStoppedForGood;
+
+// `first`, then `repeated` `times` times, then `last`: a long wait.
+States FirstRepeatedLast(std::uint32_t first, std::uint32_t repeated, int times, std::uint32_t last) {
+  States reads{first};
+  reads.insert(reads.end(), times, repeated);
+  reads.push_back(last);
+  return reads;
+}
+
 // One row of the results on every path: the states the reads give, in
 // order, what is refused, and what comes of it.
 struct PathCase {
   const char* what;
   Operation op;
   States reads;
-  const char* refused;  // the call refused, or ""; with "!" refused for want of rights
+  const char* refused = "";      // the call the manager refuses: "OpenManager", "OpenService", "Start", "Control"
+  bool forWantOfRights = false;  // the refusal says the user lacks the right
   ServiceState result;
-  int sleeps;
-  bool requestSent;  // whether the request reached the manager, refused or not
+  int sleeps = 0;
+  bool requestSent = false;  // whether the request reached the manager, refused or not
   friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -37,9 +55,8 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
   const auto& c = GetParam();
   FakeServiceManager manager;
   manager.AddService("pg", c.reads);
-  manager.RefuseForTheRequest(c.refused);
-  std::string refused = c.refused;
-  if (manager.denied) refused.pop_back();
+  const std::string refused = c.refused;
+  manager.RefuseForTheRequest(refused, c.forWantOfRights);
   FakeWaiting waiting(manager);
   waiting.cursor = Cursor::HourGlass;  // whatever it was before, it ends at the default
 
@@ -64,51 +81,83 @@ TEST_P(ResultsOnEveryPath, GivesTheStateAfterTheRightWait) {
 
 constexpr auto kStart = Operation::Start;
 constexpr auto kStop = Operation::Stop;
-const States kTenPending(11, SERVICE_START_PENDING);
-constexpr std::uint32_t kFailed = FakeServiceManager::kStoppedForGood;
 
 INSTANTIATE_TEST_SUITE_P(
     Start, ResultsOnEveryPath,
     testing::Values(
-        PathCase{"running already", kStart, {4}, "", 4, 0, false},
-        PathCase{"state unreadable", kStart, {FakeServiceManager::kQueryFails}, "", 8, 0, false},
-        PathCase{"start pending", kStart, {2}, "", 2, 0, false},
-        PathCase{"paused", kStart, {7}, "", 7, 0, false},
-        PathCase{"manager refused", kStart, {1}, "OpenManager", 1, 0, false},
-        PathCase{"service refused", kStart, {1}, "OpenService", 1, 0, false},
-        PathCase{"request refused, stopped after it", kStart, {1, 1}, "Start", 1, 0, true},
-        PathCase{"request refused, running after it", kStart, {1, 4}, "Start", 4, 0, true},
-        PathCase{"request refused, unreadable after it", kStart, {1, 0}, "Start", 8, 0, true},
-        PathCase{"request denied for want of rights", kStart, {1}, "Start!", 1, 0, true},
-        PathCase{"failed at the first read", kStart, {1, kFailed}, "", 1, 1, true},
-        PathCase{"failed at the third read", kStart, {1, 2, 2, kFailed}, "", 1, 3, true},
-        PathCase{"stopped, not for good, waits on", kStart, {1, 1}, "", 1, 10, true},
-        PathCase{"running at the first read", kStart, {1, 4}, "", 4, 1, true},
-        PathCase{"running at the second read", kStart, {1, 2, 4}, "", 4, 2, true},
-        PathCase{"running at the tenth read", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4}, "", 4, 10, true},
-        PathCase{"stays start pending", kStart, {1, 2}, "", 2, 10, true},
-        PathCase{"error reads do not end the wait", kStart, {1, 0, 0, 4}, "", 4, 3, true},
-        PathCase{"tenth read an error", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0}, "", 8, 10, true},
-        PathCase{"stopped again at the tenth read", kStart, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}, "", 1, 10, true}),
+        PathCase{.what = "running already", .op = kStart, .reads = {kRunning},
+                 .result = SERVICE_RUNNING, .sleeps = 0},
+        PathCase{.what = "state unreadable", .op = kStart, .reads = {kUnreadable},
+                 .result = STATE_ERROR, .sleeps = 0},
+        PathCase{.what = "start pending", .op = kStart, .reads = {kStarting},
+                 .result = SERVICE_START_PENDING, .sleeps = 0},
+        PathCase{.what = "paused", .op = kStart, .reads = {kPaused},
+                 .result = SERVICE_PAUSED, .sleeps = 0},
+        PathCase{.what = "manager refused", .op = kStart, .reads = {kStopped},
+                 .refused = "OpenManager", .result = SERVICE_STOPPED, .sleeps = 0},
+        PathCase{.what = "service refused", .op = kStart, .reads = {kStopped},
+                 .refused = "OpenService", .result = SERVICE_STOPPED, .sleeps = 0},
+        PathCase{.what = "request refused, stopped after it", .op = kStart, .reads = {kStopped, kStopped},
+                 .refused = "Start", .result = SERVICE_STOPPED, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "request refused, running after it", .op = kStart, .reads = {kStopped, kRunning},
+                 .refused = "Start", .result = SERVICE_RUNNING, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "request refused, unreadable after it", .op = kStart, .reads = {kStopped, kUnreadable},
+                 .refused = "Start", .result = STATE_ERROR, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "request denied for want of rights", .op = kStart, .reads = {kStopped},
+                 .refused = "Start", .forWantOfRights = true, .result = SERVICE_STOPPED, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "failed at the first read", .op = kStart, .reads = {kStopped, kStoppedForGood},
+                 .result = SERVICE_STOPPED, .sleeps = 1, .requestSent = true},
+        PathCase{.what = "failed at the third read", .op = kStart, .reads = {kStopped, kStarting, kStarting, kStoppedForGood},
+                 .result = SERVICE_STOPPED, .sleeps = 3, .requestSent = true},
+        PathCase{.what = "stopped, not for good, waits on", .op = kStart, .reads = {kStopped, kStopped},
+                 .result = SERVICE_STOPPED, .sleeps = 10, .requestSent = true},
+        PathCase{.what = "running at the first read", .op = kStart, .reads = {kStopped, kRunning},
+                 .result = SERVICE_RUNNING, .sleeps = 1, .requestSent = true},
+        PathCase{.what = "running at the second read", .op = kStart, .reads = {kStopped, kStarting, kRunning},
+                 .result = SERVICE_RUNNING, .sleeps = 2, .requestSent = true},
+        PathCase{.what = "running at the tenth read", .op = kStart, .reads = FirstRepeatedLast(kStopped, kStarting, 9, kRunning),
+                 .result = SERVICE_RUNNING, .sleeps = 10, .requestSent = true},
+        PathCase{.what = "stays start pending", .op = kStart, .reads = {kStopped, kStarting},
+                 .result = SERVICE_START_PENDING, .sleeps = 10, .requestSent = true},
+        PathCase{.what = "error reads do not end the wait", .op = kStart, .reads = {kStopped, kUnreadable, kUnreadable, kRunning},
+                 .result = SERVICE_RUNNING, .sleeps = 3, .requestSent = true},
+        PathCase{.what = "tenth read an error", .op = kStart, .reads = FirstRepeatedLast(kStopped, kStarting, 9, kUnreadable),
+                 .result = STATE_ERROR, .sleeps = 10, .requestSent = true},
+        PathCase{.what = "stopped again at the tenth read", .op = kStart, .reads = FirstRepeatedLast(kStopped, kStarting, 9, kStopped),
+                 .result = SERVICE_STOPPED, .sleeps = 10, .requestSent = true}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Stop, ResultsOnEveryPath,
     testing::Values(
-        PathCase{"stopped already", kStop, {1}, "", 1, 0, false},
-        PathCase{"starting", kStop, {2}, "", 2, 0, false},
-        PathCase{"state unreadable", kStop, {FakeServiceManager::kQueryFails}, "", 8, 0, false},
-        PathCase{"manager refused all access", kStop, {4}, "OpenManager", 4, 0, false},
-        PathCase{"service refused", kStop, {4}, "OpenService", 4, 0, false},
-        PathCase{"control refused, still running", kStop, {4, 4}, "Control", 4, 0, true},
-        PathCase{"control refused, stopped after it", kStop, {4, 1}, "Control", 1, 0, true},
-        PathCase{"control refused, unreadable after it", kStop, {4, 0}, "Control", 8, 0, true},
-        PathCase{"control denied for want of rights", kStop, {4}, "Control!", 4, 0, true},
-        PathCase{"stopped for good at the first read", kStop, {4, kFailed}, "", 1, 1, true},
-        PathCase{"stopped at the first read", kStop, {4, 1}, "", 1, 1, true},
-        PathCase{"stopped at the seventh read", kStop, {4, 3, 3, 3, 3, 3, 3, 1}, "", 1, 7, true},
-        PathCase{"still stopping", kStop, {4, 3}, "", 3, 10, true},
-        PathCase{"running again at the tenth read", kStop, {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4}, "", 4, 10, true}),
+        PathCase{.what = "stopped already", .op = kStop, .reads = {kStopped},
+                 .result = SERVICE_STOPPED, .sleeps = 0},
+        PathCase{.what = "starting", .op = kStop, .reads = {kStarting},
+                 .result = SERVICE_START_PENDING, .sleeps = 0},
+        PathCase{.what = "state unreadable", .op = kStop, .reads = {kUnreadable},
+                 .result = STATE_ERROR, .sleeps = 0},
+        PathCase{.what = "manager refused all access", .op = kStop, .reads = {kRunning},
+                 .refused = "OpenManager", .result = SERVICE_RUNNING, .sleeps = 0},
+        PathCase{.what = "service refused", .op = kStop, .reads = {kRunning},
+                 .refused = "OpenService", .result = SERVICE_RUNNING, .sleeps = 0},
+        PathCase{.what = "control refused, still running", .op = kStop, .reads = {kRunning, kRunning},
+                 .refused = "Control", .result = SERVICE_RUNNING, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "control refused, stopped after it", .op = kStop, .reads = {kRunning, kStopped},
+                 .refused = "Control", .result = SERVICE_STOPPED, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "control refused, unreadable after it", .op = kStop, .reads = {kRunning, kUnreadable},
+                 .refused = "Control", .result = STATE_ERROR, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "control denied for want of rights", .op = kStop, .reads = {kRunning},
+                 .refused = "Control", .forWantOfRights = true, .result = SERVICE_RUNNING, .sleeps = 0, .requestSent = true},
+        PathCase{.what = "stopped for good at the first read", .op = kStop, .reads = {kRunning, kStoppedForGood},
+                 .result = SERVICE_STOPPED, .sleeps = 1, .requestSent = true},
+        PathCase{.what = "stopped at the first read", .op = kStop, .reads = {kRunning, kStopped},
+                 .result = SERVICE_STOPPED, .sleeps = 1, .requestSent = true},
+        PathCase{.what = "stopped at the seventh read", .op = kStop, .reads = FirstRepeatedLast(kRunning, kStopping, 6, kStopped),
+                 .result = SERVICE_STOPPED, .sleeps = 7, .requestSent = true},
+        PathCase{.what = "still stopping", .op = kStop, .reads = {kRunning, kStopping},
+                 .result = SERVICE_STOP_PENDING, .sleeps = 10, .requestSent = true},
+        PathCase{.what = "running again at the tenth read", .op = kStop, .reads = FirstRepeatedLast(kRunning, kStopping, 9, kRunning),
+                 .result = SERVICE_RUNNING, .sleeps = 10, .requestSent = true}),
     CaseName());
 
 TEST(StartStopTest, StartSendsOneRequestThenSleepsBeforeEachRead) {

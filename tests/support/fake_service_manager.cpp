@@ -25,9 +25,8 @@ void FakeServiceManager::RemoveService(const std::string& name) {
   std::erase_if(services_, [&](const auto& entry) { return entry.first == name; });
 }
 
-void FakeServiceManager::RefuseForTheRequest(std::string what) {
-  denied = what.ends_with("!");
-  if (denied) what.pop_back();
+void FakeServiceManager::RefuseForTheRequest(std::string what, bool forWantOfRights) {
+  denied = forWantOfRights;
   refuse = [what, managerOpens = 0](const Call& call) mutable {
     if (call.what == "OpenManager") ++managerOpens;
     if (what == "OpenManager") return call.what == "OpenManager" && managerOpens == 2;

@@ -46,9 +46,9 @@ class FakeServiceManager : public platform::ServiceManager {
   std::function<bool(const Call&)> refuse = [](const Call&) { return false; };
   // Refuses `what` ("OpenManager", "OpenService", "Start", "Control", or ""
   // for nothing) where start or stop makes it for its request, never where a
-  // state read does: the request's manager open is the second one. A "!"
-  // after it ("Start!") refuses for want of rights, and sets `denied`.
-  void RefuseForTheRequest(std::string what);
+  // state read does: the request's manager open is the second one.
+  // `forWantOfRights` makes it a refusal for want of rights (`denied`).
+  void RefuseForTheRequest(std::string what, bool forWantOfRights = false);
   // Whether a refused Start or Control was refused for want of rights.
   bool denied = false;
   // Calls for which this gives true raise std::out_of_range (as a failed

@@ -21,13 +21,18 @@ class IniFileTest : public testing::Test {
     return false;
   }
 
-  // 0 when the write raised "Unable to write to <path>", 1 when it did not.
-  static int WriteRaises(const std::string& file, const std::string& value) {
+  // What came of a write. A plain enum, so that it passes through the exit
+  // status of a child process (RunAsOrdinaryUser).
+  enum WriteResult { kWritten, kUnableToWrite, kOtherError };
+
+  // Writes a value; kUnableToWrite when the write raised "Unable to write
+  // to <file>", kOtherError when it raised anything else.
+  static WriteResult TryWrite(const std::string& file, const std::string& value) {
     try {
       platform::IniFile(file).WriteString("service", "name", value);
     } catch (const EIniFileException& e) {
-      return e.Message() == "Unable to write to " + file ? 0 : 2;
+      return e.Message() == "Unable to write to " + file ? kUnableToWrite : kOtherError;
     }
-    return 1;
+    return kWritten;
   }
 };

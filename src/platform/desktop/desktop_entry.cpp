@@ -2,29 +2,11 @@
 
 #include <string_view>
 
+#include "platform/text/unicode.h"
+
 namespace platform {
 
 namespace {
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                             : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    at += length;
-  }
-  return true;
-}
 
 bool HasControlCharacter(std::string_view text) {
   for (const char c : text)
@@ -57,7 +39,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> ExecArgument(const std::string& argument) {
-  if (!IsUtf8(argument) || HasControlCharacter(argument)) return std::nullopt;
+  if (!text::IsValidUtf8(argument) || HasControlCharacter(argument)) return std::nullopt;
   // Always quoted: inside double quotes only these four are special, and a
   // percent sign would start a field code anywhere.
   std::string quoted = "\"";
@@ -71,7 +53,7 @@ std::optional<std::string> ExecArgument(const std::string& argument) {
 
 std::optional<std::string> AutostartEntryText(const std::string& name, const std::string& program) {
   const auto exec = ExecArgument(program);
-  if (!exec || !IsUtf8(name) || HasControlCharacter(name)) return std::nullopt;
+  if (!exec || !text::IsValidUtf8(name) || HasControlCharacter(name)) return std::nullopt;
   return "[Desktop Entry]\nType=Application\nName=" + EscapeString(name) + "\nExec=" + *exec +
          "\nIcon=" + EscapeString(name) + "\nTerminal=false\n";
 }

@@ -9,7 +9,8 @@ namespace platform::files {
 
 class Descriptor {
  public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -23,6 +24,9 @@ class Descriptor {
 
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  // Gives the descriptor up, still open, to a caller that keeps it for the
+  // life of the process.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes it now, for callers that must know whether the close worked.
   bool Close() {
     const int fd = fd_;
@@ -31,7 +35,7 @@ class Descriptor {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 }  // namespace platform::files

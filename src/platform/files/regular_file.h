@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <string>
 
-// Reading a settings file that may not be a plain file at all: a FIFO, a
-// device or a link to one (/dev/zero), a folder, or a file of any size. Only
-// a regular file of at most kMaxFileSize bytes is read, and the opening never
+// Reading a whole file (a settings file, a login entry, a kernel file in
+// /proc or a cgroup) that may not be a plain file at all: a FIFO, a device
+// or a link to one (/dev/zero), a folder, or a file of any size. Only a
+// regular file of at most kMaxFileSize bytes is read, and the opening never
 // waits for a FIFO's writer or a device.
 namespace platform::files {
 

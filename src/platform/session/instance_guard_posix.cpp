@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/files/descriptor_posix.h"
 #include "platform/session/instance_guard.h"
 #include "platform/session/login_session.h"
 
@@ -18,7 +19,7 @@ namespace {
 // The folder of the lock file, held open so that nobody can swap it between
 // the check and the use; or why there is none.
 struct GuardFolder {
-  int fd = -1;
+  files::Descriptor fd;
   InstanceGuard failure = InstanceGuard::Unavailable;
 };
 
@@ -38,17 +39,16 @@ GuardFolder OpenFallbackFolder() {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // O_PATH with O_NOFOLLOW opens a symbolic link itself, and needs no right
   // on a folder of another user, so that fstat sees what the name is.
-  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return {};
+  files::Descriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return {};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && IsPrivateFolder(st)) return {fd};
-  ::close(fd);
-  return {-1, InstanceGuard::Blocked};
+  if (::fstat(fd.get(), &st) == 0 && IsPrivateFolder(st)) return {std::move(fd)};
+  return {files::Descriptor(), InstanceGuard::Blocked};
 }
 
 GuardFolder OpenGuardFolder() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-    return {::open(runtime, O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    return {files::Descriptor(::open(runtime, O_PATH | O_DIRECTORY | O_CLOEXEC))};
   return OpenFallbackFolder();
 }
 
@@ -59,34 +59,29 @@ std::string LockFileName(const std::string& name) {
 }
 
 // Opens the lock file, refusing a symbolic link or a file of another user.
-int OpenLockFile(int folder, const std::string& name) {
-  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+files::Descriptor OpenLockFile(int folder, const std::string& name) {
+  files::Descriptor fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return -1;
-  }
+  if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) return {};
   return fd;
 }
 
 InstanceGuard LockIn(int folder, const std::string& name) {
-  const int fd = OpenLockFile(folder, name);
-  if (fd < 0) return InstanceGuard::Unavailable;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceGuard::Taken;  // fd stays open for life
-  const bool held = errno == EWOULDBLOCK;
-  ::close(fd);
-  return held ? InstanceGuard::HeldByAnother : InstanceGuard::Unavailable;
+  files::Descriptor fd = OpenLockFile(folder, name);
+  if (!fd) return InstanceGuard::Unavailable;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+    fd.Release();  // the lock lasts as long as its descriptor: the life of the process
+    return InstanceGuard::Taken;
+  }
+  return errno == EWOULDBLOCK ? InstanceGuard::HeldByAnother : InstanceGuard::Unavailable;
 }
 
 }  // namespace
 
 InstanceGuard TakeInstanceGuard(const std::string& name) {
   const GuardFolder folder = OpenGuardFolder();
-  if (folder.fd < 0) return folder.failure;
-  const InstanceGuard guard = LockIn(folder.fd, LockFileName(name));
-  ::close(folder.fd);
-  return guard;
+  if (!folder.fd) return folder.failure;
+  return LockIn(folder.fd.get(), LockFileName(name));
 }
 
 }  // namespace platform

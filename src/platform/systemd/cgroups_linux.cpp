@@ -1,11 +1,10 @@
 #include "platform/systemd/cgroups_linux.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string_view>
+
+#include "platform/files/regular_file.h"
 
 namespace platform {
 namespace {
@@ -54,15 +53,7 @@ std::string CgroupMount() {
 
 }  // namespace
 
-std::string ReadKernelFile(const std::string& path) {
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char chunk[4096];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
-  close(fd);
-  return text;
-}
+std::string ReadKernelFile(const std::string& path) { return files::ReadRegularFile(path, true).bytes; }
 
 int SystemdPid(sd_bus* bus) {
   sd_bus_creds* creds = nullptr;

@@ -14,7 +14,7 @@ namespace {
 
 // The folders whose links pull units in: "multi-user.target.wants".
 bool IsDependencyFolder(const std::string& name) {
-  return EndsWith(name, ".wants") || EndsWith(name, ".requires") || EndsWith(name, ".upholds");
+  return name.ends_with(".wants") || name.ends_with(".requires") || name.ends_with(".upholds");
 }
 
 struct CloseFolder {
@@ -88,7 +88,7 @@ class FolderReader {
     if (!folder) return;
     while (const dirent* entry = ::readdir(folder.get())) {
       const std::string name = entry->d_name;
-      if (EndsWith(name, kServiceSuffix))
+      if (name.ends_with(kServiceSuffix))
         AddService(folder.get(), *entry);
       else if (IsDependencyFolder(name))
         AddLinkedInstances(path + "/" + name, files_.instances);

@@ -2,22 +2,18 @@
 
 namespace platform {
 
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string ServiceUnitName(const std::string& name) {
-  return EndsWith(name, kServiceSuffix) ? name : name + kServiceSuffix;
+  return name.ends_with(kServiceSuffix) ? name : name + kServiceSuffix;
 }
 
 std::string ShortServiceName(const std::string& unit) {
   return unit.substr(0, unit.size() - (sizeof kServiceSuffix - 1));
 }
 
-bool IsTemplate(const std::string& unit) { return EndsWith(unit, std::string("@") + kServiceSuffix); }
+bool IsTemplate(const std::string& unit) { return unit.ends_with(std::string("@") + kServiceSuffix); }
 
 std::string TemplateOf(const std::string& unit) {
-  if (!EndsWith(unit, kServiceSuffix) || IsTemplate(unit)) return {};
+  if (!unit.ends_with(kServiceSuffix) || IsTemplate(unit)) return {};
   const std::size_t at = unit.find('@');
   return at == std::string::npos || at == 0 ? std::string() : unit.substr(0, at + 1) + kServiceSuffix;
 }

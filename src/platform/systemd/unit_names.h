@@ -8,7 +8,6 @@ namespace platform {
 
 inline constexpr char kServiceSuffix[] = ".service";
 
-bool EndsWith(const std::string& s, const std::string& end);
 // The unit of a service named with or without its ".service".
 std::string ServiceUnitName(const std::string& name);
 // A service unit's name without its ".service".

@@ -16,6 +16,8 @@
 // by a save never changes how it reads.)
 namespace platform::text {
 
+// Whether the text is well-formed UTF-8: no overlong forms, no surrogates,
+// nothing beyond U+10FFFF, no sequence cut off.
 bool IsValidUtf8(std::string_view text);
 bool IsAscii(std::string_view text);
 

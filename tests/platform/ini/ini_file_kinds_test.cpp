@@ -22,13 +22,13 @@ class IniFileKindsTest : public IniFileTest {
  protected:
   // Reads and writes in a child that the clock kills after five seconds, so
   // that an open that waits shows as a failure, not as a test that hangs.
-  // 0 when the read gave the default and the write raised.
-  static int ReadsNothingAndWriteRaises(const std::string& file) {
+  // Whether the read gave the default and the write raised "Unable to write".
+  static bool ReadsNothingAndWriteRaises(const std::string& file) {
     return RunAsOrdinaryUser([&] {
-      ::alarm(5);
-      if (IniFile(file).ReadString("service", "name", "N/A") != "N/A") return 2;
-      return WriteRaises(file, "new");
-    });
+             ::alarm(5);
+             const bool readNothing = IniFile(file).ReadString("service", "name", "N/A") == "N/A";
+             return readNothing && TryWrite(file, "new") == kUnableToWrite;
+           }) == 1;
   }
 };
 
@@ -42,7 +42,7 @@ TEST_F(IniFileKindsTest, AFifoIsNoFileAndNeverWaitedFor) {
     if (usersFolder)
       for (const std::string& own : {folder.Path().string(), path})
         ASSERT_EQ(::chown(own.c_str(), OrdinaryUid(), OrdinaryGid()), 0) << own;
-    EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0) << (usersFolder ? "the user's folder" : "another's folder");
+    EXPECT_TRUE(ReadsNothingAndWriteRaises(path)) << (usersFolder ? "the user's folder" : "another's folder");
     EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO was replaced in " << (usersFolder ? "the user's folder" : "another's folder");
   }
 }
@@ -51,7 +51,7 @@ TEST_F(IniFileKindsTest, DevicesAreNoFile) {
   for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
     fs::remove(path);
     fs::create_symlink(device, path);
-    EXPECT_EQ(ReadsNothingAndWriteRaises(path), 0) << device;
+    EXPECT_TRUE(ReadsNothingAndWriteRaises(path)) << device;
     EXPECT_TRUE(fs::is_symlink(path)) << device;
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -104,14 +104,14 @@ TEST_F(IniFileKindsTest, PlantedOrLoopingLinksAreNotWrittenThrough) {
     for (const std::string& planted : {target, elsewhere.File("missing")}) {
       fs::create_symlink(planted, path);
       ASSERT_EQ(::lchown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
-      EXPECT_EQ(WriteRaises(path, "new"), 0) << "a link of another user to " << planted;
+      EXPECT_EQ(TryWrite(path, "new"), kUnableToWrite) << "a link of another user to " << planted;
       fs::remove(path);
     }
     EXPECT_EQ(ReadFile(target), kOld);
     EXPECT_FALSE(fs::exists(elsewhere.File("missing")));
   }
   fs::create_symlink(path, path);
-  EXPECT_EQ(WriteRaises(path, "new"), 0) << "a loop";
+  EXPECT_EQ(TryWrite(path, "new"), kUnableToWrite) << "a loop";
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
 }
 

@@ -71,7 +71,7 @@ TEST_F(IniFilePosixTest, WriteKeepsTheFilesPermissions) {
 TEST_F(IniFilePosixTest, ReadOnlyFileRaisesAndStaysIntact) {
   WriteFile(path, kOld);
   HandOver(0444, 0755);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return TryWrite(path, "new"); }), kUnableToWrite);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_FALSE(LeftoversBeside());
 }
@@ -79,14 +79,14 @@ TEST_F(IniFilePosixTest, ReadOnlyFileRaisesAndStaysIntact) {
 TEST_F(IniFilePosixTest, UnwritableFolderAndFileRaiseAndTheFileStaysIntact) {
   WriteFile(path, kOld);
   HandOver(0444, 0555);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return TryWrite(path, "new"); }), kUnableToWrite);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_FALSE(LeftoversBeside());
 }
 
 TEST_F(IniFilePosixTest, UnwritableFolderRaisesForANewFile) {
   HandOver(0644, 0555);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return TryWrite(path, "new"); }), kUnableToWrite);
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -101,9 +101,9 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
       if (!dies) ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{4096, 4096};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      return WriteRaises(path, big);
+      return TryWrite(path, big);
     });
-    EXPECT_EQ(result, dies ? -1 : 0) << (dies ? "killed" : "failed");
+    EXPECT_EQ(result, dies ? -1 : kUnableToWrite) << (dies ? "killed" : "failed");
     EXPECT_EQ(ReadFile(path), kOld) << (dies ? "killed" : "failed");
     // A write that dies may leave its new file behind; one that fails
     // removes it.
@@ -112,7 +112,7 @@ TEST_F(IniFilePosixTest, FailedOrKilledWriteLeavesTheOldFile) {
     }
   }
   // What the killed write left, the next one removes.
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 1);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return TryWrite(path, "new"); }), kWritten);
   EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(path).filename().string()});
 }
 
@@ -188,9 +188,9 @@ TEST_F(IniFilePosixTest, FailedWriteInPlaceRestoresTheOldContent) {
               ::signal(SIGXFSZ, SIG_IGN);
               const rlimit limit{4096, 4096};
               ::setrlimit(RLIMIT_FSIZE, &limit);
-              return WriteRaises(path, big);
+              return TryWrite(path, big);
             }),
-            0);
+            kUnableToWrite);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_FALSE(LeftoversBeside());
 }
@@ -202,7 +202,7 @@ TEST_F(IniFilePosixTest, FileOfAnotherOwnerKeepsItsOwner) {
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   HandOver(0666, 0755);
   ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
-  EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteRaises(path, "new"); }), 1);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { return TryWrite(path, "new"); }), kWritten);
   EXPECT_EQ(ReadFile(path), "; kept by hand\n[service]\nname=new\n");
   EXPECT_EQ(Status().st_uid, 0u);
 }

@@ -341,8 +341,8 @@ TEST_F(IniFileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
 
 TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {
   WriteFile(path, kOld);
-  EXPECT_EQ(WriteRaises(path, "x\n[admin]\npath=/bin/sh"), 0);
-  EXPECT_EQ(WriteRaises(path, "x\r[admin]"), 0);
+  EXPECT_EQ(TryWrite(path, "x\n[admin]\npath=/bin/sh"), kUnableToWrite);
+  EXPECT_EQ(TryWrite(path, "x\r[admin]"), kUnableToWrite);
   EXPECT_EQ(ReadFile(path), kOld);
 }
 
@@ -355,14 +355,14 @@ TEST_F(IniFileTest, BigFileIsReadAndAHugeOneIsNone) {
   big.clear();
   fs::resize_file(path, 65 * 1024 * 1024);
   EXPECT_EQ(IniFile(path).ReadString("service", "name", "N/A"), "N/A");
-  EXPECT_EQ(WriteRaises(path, "new"), 0);
+  EXPECT_EQ(TryWrite(path, "new"), kUnableToWrite);
   EXPECT_EQ(fs::file_size(path), 65u * 1024 * 1024);
 }
 
 TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsNone) {
   fs::create_directory(path);
   EXPECT_EQ(IniFile(path).ReadString("service", "name", "N/A"), "N/A");
-  EXPECT_EQ(WriteRaises(path, "new"), 0);
+  EXPECT_EQ(TryWrite(path, "new"), kUnableToWrite);
   EXPECT_TRUE(fs::is_directory(path));
 }
 

@@ -190,12 +190,10 @@ class MirrorWalkTest : public testing::Test {
   }
 };
 
-// A read between two direct queries gives one of them; when both agree, it
-// gives that.
+// A read between two direct queries gives one of them (when both agree,
+// that one).
 ::testing::AssertionResult Sandwiched(ServiceState before, ServiceState followed, ServiceState after) {
-  if (followed == before || followed == after) {
-    if (before != after || followed == before) return ::testing::AssertionSuccess();
-  }
+  if (followed == before || followed == after) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "direct " << int(before) << ", followed " << int(followed) << ", direct "
                                        << int(after);
 }
