@@ -160,7 +160,7 @@ void T_frm_main::BuildTrayIcon() {
 void T_frm_main::BuildNotices() {
   if (!platform_.notices) ownNotices_ = MakeDesktopNotices(*_ti_main);
   notices_ = platform_.notices ? platform_.notices : ownNotices_.get();
-  notices_->clicked = Guarded(&T_frm_main::ShowMainForm);
+  notices_->clicked = [this] { ShowForm(*this); };
 }
 
 void T_frm_main::SetIconIndex(int index) {
@@ -207,16 +207,14 @@ void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
   if (!form) return;
   if (form->isVisible() && !form->isMinimized()) return form->hide();
-  ShowMainForm();
+  ShowForm(*form);
 }
 
-void T_frm_main::ShowMainForm() {
-  QWidget* form = Application::MainForm();
-  if (!form) return;
-  form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-  form->show();
-  form->raise();
-  form->activateWindow();
+void T_frm_main::ShowForm(QWidget& form) {
+  form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  form.show();
+  form.raise();
+  form.activateWindow();
 }
 
 // Three reads, each tested on its own: when the service changes between

@@ -84,7 +84,7 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void ChangeReported();
   void ShowState(const char* suffix, int picture);
   void TellDowns(const FollowedRead& read);
-  void ShowMainForm();
+  static void ShowForm(QWidget& form);
   void ShowStateMessage(ServiceState state);
   // A slot that runs `handler` under the general error report.
   auto Guarded(void (T_frm_main::*handler)()) {

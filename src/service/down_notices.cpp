@@ -6,9 +6,15 @@ namespace {
 
 bool IsDown(ServiceState state) { return state == SERVICE_STOPPED || state == STATE_ERROR; }
 
-std::string DownText(ServiceState state, const std::string& reason) {
-  if (state == STATE_ERROR) return "can no longer be read";
-  return reason.empty() ? "stopped" : "stopped: " + reason;
+// A state on the way to another says nothing yet of where it goes.
+bool IsPending(ServiceState state) {
+  return state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING || state == SERVICE_CONTINUE_PENDING ||
+         state == SERVICE_PAUSE_PENDING;
+}
+
+// How a down went, in words; "" for a plain stop.
+std::string DownReason(ServiceState state, const std::string& reason) {
+  return state == STATE_ERROR ? "can no longer be read" : reason;
 }
 
 }  // namespace
@@ -26,7 +32,8 @@ std::optional<std::string> DownNotices::Seen(const std::string& name, const Foll
   }
   if (const std::uint64_t downs = DownsIn(read)) {
     untoldDowns_ += downs;
-    lastDown_ = DownText(*read.state, read.ends.lastReason);
+    lastDown_ = DownReason(*read.state, read.ends.lastReason);
+    unreadable_ = *read.state == STATE_ERROR;
   }
   TakeAsItIs(read);
   return Due(now);
@@ -36,6 +43,7 @@ std::optional<std::string> DownNotices::Seen(const std::string& name, const Foll
 void DownNotices::Restart(const std::string& name, const FollowedRead& read) {
   name_ = name;
   last_.reset();
+  lastSettled_.reset();
   endsSeen_ = read.ends.count;
   untoldDowns_ = 0;
   toldDown_ = false;
@@ -43,15 +51,16 @@ void DownNotices::Restart(const std::string& name, const FollowedRead& read) {
 
 void DownNotices::TakeAsItIs(const FollowedRead& read) {
   last_ = read.state;
+  if (!IsPending(*read.state)) lastSettled_ = read.state;
   endsSeen_ = read.ends.count;
 }
 
-// A running service that is read down went down once; a backend that
+// A service that ran and is read down went down once; a backend that
 // counts ends by itself may have seen more, a restart between two reads
 // too, which no read shows.
 std::uint64_t DownNotices::DownsIn(const FollowedRead& read) const {
   const std::uint64_t counted = read.ends.count > endsSeen_ ? read.ends.count - endsSeen_ : 0;
-  const std::uint64_t seen = last_ == SERVICE_RUNNING && IsDown(*read.state) ? 1 : 0;
+  const std::uint64_t seen = lastSettled_ == SERVICE_RUNNING && IsDown(*read.state) ? 1 : 0;
   return std::max(counted, seen);
 }
 
@@ -71,11 +80,13 @@ std::optional<std::string> DownNotices::Due(Clock::time_point now) {
 std::string DownNotices::Text() const {
   const bool runs = last_ == SERVICE_RUNNING;
   if (untoldDowns_ == 0) return name_ + " runs again";
-  std::string text = name_ + " ";
-  if (untoldDowns_ == 1)
-    text += lastDown_;
+  std::string text = name_;
+  if (untoldDowns_ > 1)
+    text += " went down " + std::to_string(untoldDowns_) + " times" + (lastDown_.empty() ? "" : " (last: " + lastDown_ + ")");
+  else if (unreadable_)
+    text += " " + lastDown_;
   else
-    text += "went down " + std::to_string(untoldDowns_) + " times (the last: " + lastDown_ + ")";
+    text += lastDown_.empty() ? " stopped" : " stopped: " + lastDown_;
   if (runs) text += ", and runs again";
   return text;
 }

@@ -38,12 +38,14 @@ class DownNotices {
   std::string Text() const;
 
   std::string name_;
-  std::optional<ServiceState> last_;  // the last state read; none before the first
+  std::optional<ServiceState> last_;         // the last state read; none before the first
+  std::optional<ServiceState> lastSettled_;  // the same, pending states left out
   std::uint64_t endsSeen_ = 0;        // the backend's count of ends, as last read
   // What is still to be told: downs, how the last one went, and whether
   // the person was told of a down and not yet of the service running again.
   std::uint64_t untoldDowns_ = 0;
-  std::string lastDown_;
+  std::string lastDown_;     // how the last down went: its reason, or that it can no longer be read
+  bool unreadable_ = false;  // the last down was to a state that cannot be read
   bool toldDown_ = false;
   std::optional<Clock::time_point> lastNotice_;
   bool commandRuns_ = false, afterCommand_ = false;

@@ -91,9 +91,6 @@ bool InvalidatesOurs(sd_bus_message* m) {
 // so no longer runs.
 bool Runs(const UnitState& state) { return SystemdUnitRuns(state.active); }
 
-// systemd's restart is over, or none is on its way.
-bool Dead(const UnitState& state) { return state.active == "inactive" || state.active == "failed"; }
-
 }  // namespace
 
 UnitMirror::Entry::Entry(UnitMirror& owner, std::string name)
@@ -280,8 +277,9 @@ void UnitMirror::Answered(Entry& entry, const UnitState& state, bool refused, bo
 }
 
 // A run ends when the unit leaves the running states; systemd's own
-// restart then counts that end once more in NRestarts, unless the unit
-// stays down. A restart that no such change showed is an end of its own.
+// restart then counts that end once more in NRestarts (as it goes from
+// failed to auto-restart), before the unit runs again. A restart that no
+// such change showed is an end of its own.
 // Whether an end was counted.
 bool UnitMirror::CountRunEnds(Entry& entry, const UnitState& now) {
   if (!entry.known || entry.refused) {
@@ -300,7 +298,7 @@ bool UnitMirror::CountRunEnds(Entry& entry, const UnitState& now) {
     entry.endsAwaitingRestart -= awaited;
     ends += restarts - awaited;
   }
-  if (Dead(now)) entry.endsAwaitingRestart = 0;
+  if (Runs(now)) entry.endsAwaitingRestart = 0;  // a restart from now on follows a new end
   if (ends == 0) return false;
   entry.ends.count += ends;
   entry.ends.lastReason = SystemdRunEndReason(now.result, now.execMainCode, now.execMainStatus);
