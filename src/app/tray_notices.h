@@ -18,4 +18,5 @@ class TrayNotices : public Notices {
  private:
   QSystemTrayIcon& tray_;
   QMetaObject::Connection clickedConnection_;
+  bool shown_ = false;  // a balloon of ours was shown
 };

@@ -56,6 +56,13 @@ TEST_P(DownNoticesTest, TellsWhatTheServiceDidByItself) {
 }
 
 constexpr char kKilled[] = "killed by signal KILL";
+// A service killed, then flapping: one notice at once, the rest held back.
+const std::vector<Tick> kFlaps = {{4, 0}, {1, 1, "pg stopped: killed by signal KILL"}, {4, 2}, {1, 3}, {4, 4}};
+
+std::vector<Tick> AfterFlaps(std::vector<Tick> ticks) {
+  ticks.insert(ticks.begin(), kFlaps.begin(), kFlaps.end());
+  return ticks;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownNoticesTest,
@@ -68,26 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"running again waits for the quiet time",
                    "",
                    {{4, 0}, {1, 1, "pg stopped"}, {4, 5}, {4, 30}, {4, 31, "pg runs again"}, {4, 90}}},
-        NoticeCase{"flapping is counted",
-                   kKilled,
-                   {{4, 0},
-                    {1, 1, "pg stopped: killed by signal KILL"},
-                    {4, 2},
-                    {1, 3},
-                    {4, 4},
-                    {1, 5},
-                    {1, 20},
-                    {1, 31, "pg went down 2 times (last: killed by signal KILL)"},
-                    {4, 40},
-                    {4, 61, "pg runs again"}}},
-        NoticeCase{"flapping that ends running",
-                   kKilled,
-                   {{4, 0},
-                    {1, 1, "pg stopped: killed by signal KILL"},
-                    {4, 2},
-                    {1, 3},
-                    {4, 4},
-                    {4, 31, "pg stopped: killed by signal KILL, and runs again"}}},
+        NoticeCase{"flapping is counted", kKilled,
+                   AfterFlaps({{1, 5},
+                               {1, 20},
+                               {1, 31, "pg went down 2 times (last: killed by signal KILL)"},
+                               {4, 40},
+                               {4, 61, "pg runs again"}})},
+        NoticeCase{"flapping that ends running", kKilled,
+                   AfterFlaps({{4, 31, "pg stopped: killed by signal KILL, and runs again"}})},
         NoticeCase{"the program's own stop and start",
                    "",
                    {{4, 0}, {1, 1, nullptr, Own::Stop}, {1, 2}, {4, 3, nullptr, Own::Start}, {1, 4, "pg stopped"}}},
