@@ -57,6 +57,7 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
   BuildToolbar();
   BuildStatusBar();
   BuildTrayIcon();
+  BuildNotices();
   setFixedSize(kWindowWidth, sizeHint().height());
 
   _tmr_main = new QTimer(this);
@@ -157,6 +158,12 @@ void T_frm_main::BuildTrayIcon() {
   _ti_main->setVisible(true);
 }
 
+void T_frm_main::BuildNotices() {
+  if (!platform_.notices) ownNotices_ = MakeDesktopNotices(*_ti_main);
+  notices_ = platform_.notices ? platform_.notices : ownNotices_.get();
+  notices_->clicked = [this] { ShowForm(*this); };
+}
+
 void T_frm_main::SetIconIndex(int index) {
   if (index == iconIndex_) return;
   shownPicture_ = kNothingShown;
@@ -201,20 +208,35 @@ void T_frm_main::_ti_mainDblClick() {
   QWidget* form = Application::MainForm();
   if (!form) return;
   if (form->isVisible() && !form->isMinimized()) return form->hide();
-  form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-  form->show();
-  form->raise();
-  form->activateWindow();
+  ShowForm(*form);
+}
+
+void T_frm_main::ShowForm(QWidget& form) {
+  form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  form.show();
+  form.raise();
+  form.activateWindow();
 }
 
 // Three reads, each tested on its own: when the service changes between
 // them, the look of the later test is the one that stays. A state that the
 // backend has not learnt yet matches no test, so the display keeps what it
-// shows.
+// shows. The last read also tells whether the service went down.
 void T_frm_main::_tmr_mainTimer() {
-  if (FollowedServiceState(platform_.services, ServiceName) == SERVICE_RUNNING) ShowState(" - Running", kGreen);
-  if (FollowedServiceState(platform_.services, ServiceName) == SERVICE_STOPPED) ShowState(" - Stopped", kRed);
-  if (FollowedServiceState(platform_.services, ServiceName) == STATE_ERROR) ShowState(" - Error", kGrey);
+  FollowedRead read;
+  const auto state = [&] {
+    read = FollowService(platform_.services, ServiceName);
+    return read.state;
+  };
+  if (state() == SERVICE_RUNNING) ShowState(" - Running", kGreen);
+  if (state() == SERVICE_STOPPED) ShowState(" - Stopped", kRed);
+  if (state() == STATE_ERROR) ShowState(" - Error", kGrey);
+  TellDowns(read);
+}
+
+void T_frm_main::TellDowns(const FollowedRead& read) {
+  if (const auto notice = downNotices_.Seen(ServiceName, read, notices_->Now()))
+    notices_->Show(QString::fromStdString(*notice));
 }
 
 // Most ticks find the state already shown, and then build no text.
@@ -237,7 +259,9 @@ void T_frm_main::ShowStateMessage(ServiceState state) {
 ServiceState T_frm_main::RunWaitingCommand(ServiceState (*operation)(platform::ServiceManager&, Waiting&,
                                                                      const std::string&)) {
   commandWaits_ = true;
+  downNotices_.CommandBegins();
   const ServiceState state = operation(platform_.services, platform_.waiting, ServiceName);
+  downNotices_.CommandEnds();
   commandWaits_ = false;
   return state;
 }

@@ -12,8 +12,10 @@
 #include "app/application.h"
 #include "app/event_watcher.h"
 #include "app/image_list.h"
+#include "app/notices.h"
 #include "app/platform_bundle.h"
 #include "app/window_placement.h"
+#include "service/down_notices.h"
 #include "ui_frm_main.h"
 
 // The main window: a small stay-on-top tool window with menu bar, toolbar and
@@ -23,7 +25,8 @@
 // the actions in `_al_main`. Once a second the status monitor shows the
 // watched service's state in the status bar, the tray hint and the picture;
 // from its first tick on, also as soon as the service manager reports a
-// change.
+// change. When the service goes down by itself, or runs again after that,
+// a notice says so.
 class T_frm_main : public QMainWindow, public Ui::T_frm_main {
  public:
   explicit T_frm_main(const PlatformBundle& platform, QString placementFile = WindowPlacement::DefaultFile());
@@ -73,12 +76,15 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void BuildToolbar();
   void BuildStatusBar();
   void BuildTrayIcon();
+  void BuildNotices();
   void BindActionPictures();
   void ConnectHandlers();
   void WatchChanges();
   void TimerTicked();
   void ChangeReported();
   void ShowState(const char* suffix, int picture);
+  void TellDowns(const FollowedRead& read);
+  static void ShowForm(QWidget& form);
   void ShowStateMessage(ServiceState state);
   // A slot that runs `handler` under the general error report.
   auto Guarded(void (T_frm_main::*handler)()) {
@@ -94,6 +100,9 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   ServiceState RunWaitingCommand(ServiceState (*operation)(platform::ServiceManager&, Waiting&, const std::string&));
 
   PlatformBundle platform_;
+  std::unique_ptr<Notices> ownNotices_;
+  Notices* notices_ = nullptr;
+  DownNotices downNotices_;
   std::unique_ptr<EventWatcher> changeWatcher_;
   bool timerTicked_ = false;
   bool commandWaits_ = false;

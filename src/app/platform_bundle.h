@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/notices.h"
 #include "platform/service_manager.h"
 #include "platform/desktop/shell_opener.h"
 #include "service/start_stop.h"
@@ -10,4 +11,7 @@ struct PlatformBundle {
   platform::ServiceManager& services;
   platform::ShellOpener& shell;
   Waiting& waiting;
+  // Where the window tells what the service did by itself; none: the
+  // desktop's own notifications.
+  Notices* notices = nullptr;
 };

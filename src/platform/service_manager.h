@@ -32,10 +32,13 @@ inline constexpr std::uint32_t kStateAll = 3;                 // SERVICE_STATE_A
 
 // A service's status: its current state (1 to 7), and whether it stopped
 // for good, so that a start it was asked for has ended: it stopped with an
-// exit code (Windows), or no job is left for it (systemd).
+// exit code (Windows), or no job is left for it (systemd). A stopped
+// service also says how its last run ended where that was not a clean end
+// ("killed by signal KILL", "exited with status 1"); empty otherwise.
 struct ServiceStatus {
   std::uint32_t currentState = 0;
   bool stoppedForGood = false;
+  std::string endReason;
 };
 
 class ServiceManager {

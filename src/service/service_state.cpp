@@ -23,7 +23,8 @@ StateRead ReadState(platform::ServiceManager& manager, const std::string& name) 
   platform::ServiceStatus status;
   if (!manager.QueryStatus(service.get(), status)) return {};
   const ServiceState state = FromCode(status.currentState);
-  return {state, state == SERVICE_STOPPED && status.stoppedForGood};
+  if (state != SERVICE_STOPPED) return {state, false, {}};
+  return {state, status.stoppedForGood, std::move(status.endReason)};
 }
 
 }  // namespace
@@ -38,14 +39,21 @@ ServiceState GetServiceState(platform::ServiceManager& manager, const std::strin
 }
 
 std::optional<ServiceState> FollowedServiceState(platform::ServiceManager& manager, const std::string& name) {
+  return FollowService(manager, name).state;
+}
+
+FollowedRead FollowService(platform::ServiceManager& manager, const std::string& name) {
   platform::EventSource* events = manager.Events();
-  if (!events) return GetServiceState(manager, name);
-  if (!IsPossibleServiceName(name)) return STATE_ERROR;
+  if (!events) {
+    StateRead read = ReadServiceState(manager, name);
+    return {read.state, {0, std::move(read.endReason)}};
+  }
+  if (!IsPossibleServiceName(name)) return {STATE_ERROR, {}};
   return OrElse(
-      [&]() -> std::optional<ServiceState> {
+      [&]() -> FollowedRead {
         const auto code = events->FollowedState(name);
-        if (!code) return std::nullopt;
-        return FromCode(*code);
+        if (!code) return {std::nullopt, events->FollowedRunEnds(name)};
+        return {FromCode(*code), events->FollowedRunEnds(name)};
       },
-      std::optional<ServiceState>(STATE_ERROR));
+      FollowedRead{STATE_ERROR, {}});
 }

@@ -25,10 +25,12 @@ inline constexpr ServiceState STATE_ERROR = 8;
 ServiceState GetServiceState(platform::ServiceManager& manager, const std::string& name);
 
 // A read as GetServiceState makes it, with whether the service stopped for
-// good (platform::ServiceStatus): what the wait after a start needs.
+// good (platform::ServiceStatus): what the wait after a start needs; and
+// how a stopped service's last run ended.
 struct StateRead {
   ServiceState state = STATE_ERROR;
   bool stoppedForGood = false;
+  std::string endReason;
 };
 StateRead ReadServiceState(platform::ServiceManager& manager, const std::string& name);
 
@@ -37,3 +39,14 @@ StateRead ReadServiceState(platform::ServiceManager& manager, const std::string&
 // none while it has learnt nothing yet, so that the display keeps what it
 // shows; from the manager itself otherwise, as GetServiceState. Never raises.
 std::optional<ServiceState> FollowedServiceState(platform::ServiceManager& manager, const std::string& name);
+
+// What one read of the status monitor learns: the state as
+// FollowedServiceState gives it, and how the service's runs ended. A
+// backend that follows states by itself counts every end, also one between
+// two reads; from a manager that is asked on every read the count stays 0
+// and the reason is that of the stopped service read now.
+struct FollowedRead {
+  std::optional<ServiceState> state;
+  platform::RunEnds ends;
+};
+FollowedRead FollowService(platform::ServiceManager& manager, const std::string& name);

@@ -52,6 +52,10 @@ wait_until 2 icon_is green || fail "not green within two seconds of the service 
 wine_sc stop kv-e2e >/dev/null
 wait_until 10 service_is kv-e2e STOPPED || fail "the service did not stop"
 wait_until 2 icon_is red || fail "not red within two seconds of the service stopping"
+# The stop from outside brings a notice in the shell's balloon, whose tail
+# would take the clicks meant for the icon.
+wait_until 10 wine_balloon_shown "$desktop" || fail "no notice of the stop from outside"
+wait_until 15 wine_balloon_gone "$desktop" || fail "the notice's balloon did not close"
 
 echo "Start and Stop from the tray menu"
 open_wine_tray_menu "$kestrivane" "$desktop"

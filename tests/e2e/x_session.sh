@@ -103,6 +103,8 @@ install_program() {
   export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
   # No system bus unless a test brings one: the host's services stay out.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus"
+  # Nor a session bus: notices go to the tray's balloon unless a test brings one.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 }
 
 # The process id of a running copy of the executable $1, found by its path
@@ -271,6 +273,11 @@ icon_follows_outside_start_and_stop() {
   unit StopUnit kv-postgresql.service
   wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
   wait_until "$1" program_icon_is red || fail "not red within $1 seconds of the stop"
+  # A stop from outside brings a notice, in the tray's balloon where no
+  # notification service runs; it lies over the icon and would take the
+  # clicks meant for it, and a click on it would show the main window.
+  wait_until 5 has_balloon "$kestrivane" || fail "no notice of the stop from outside"
+  wait_until 15 no_balloon "$kestrivane" || fail "the notice's balloon stayed"
 }
 # The program $1 installed to watch kv-postgresql.service, which runs in a
 # sandboxed systemd of the test's own, on a virtual X server with a tray host.
@@ -433,4 +440,43 @@ exit_program() {
   else
     wait_until 10 eval '! kill -0 "$kestrivane" 2>/dev/null' || fail "Exit did not end the program"
   fi
+}
+
+# A session bus of the test's own with a real notification server (dunst,
+# whose left click runs a notice's default action) and a monitor that writes
+# every Notify call into $work/notices.log.
+start_notification_server() {
+  start dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/session_bus"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session_bus"
+  wait_until 10 test -S "$work/session_bus" || fail "no session bus"
+  printf '[global]\nmouse_left_click = do_action, close_current\n' >"$work/dunstrc"
+  start dunst -config "$work/dunstrc"
+  wait_until 10 notification_server_runs || fail "dunst did not take the notification service"
+  start dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+    >"$work/notices.log" 2>&1
+  # A monitor is told that it lost its own name once it monitors.
+  wait_until 10 grep -q NameLost "$work/notices.log" || fail "dbus-monitor does not monitor"
+}
+notification_server_runs() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
+}
+# The bodies of the notices, in order: the fourth string of Notify (after the
+# name, icon and summary).
+notices() {
+  awk '/member=Notify/ {n = 0; next} /^   string "/ && ++n == 4 {sub(/^   string "/, ""); sub(/"$/, ""); print}' \
+    "$work/notices.log"
+}
+notice_count() { notices | wc -l; }
+has_notices() { [ "$(notice_count)" -ge "$1" ]; }
+
+# The main process of the sandbox's unit $1, as this machine numbers it: the
+# one of its control group whose parent is outside the group.
+main_process_of() {
+  local procs pid
+  procs=$(cat "$(cat "$sandbox_folder/cgroup")/system.slice/$1/cgroup.procs")
+  for pid in $procs; do
+    echo "$procs" | grep -qx "$(ps -o ppid= -p "$pid" | tr -d ' ')" || { echo "$pid"; return 0; }
+  done
+  return 1
 }

@@ -5,6 +5,7 @@
 
 #include "app/platform_bundle.h"
 #include "support/fake_service_manager.h"
+#include "support/recording_notices.h"
 
 // A shell opener that only records what it was asked to open.
 class RecordingShell : public platform::ShellOpener {
@@ -18,6 +19,7 @@ struct FakePlatform {
   FakeServiceManager services;
   RecordingShell shell;
   FakeWaiting waiting{services};
+  RecordingNotices notices;
 
-  PlatformBundle Bundle() { return {services, shell, waiting}; }
+  PlatformBundle Bundle() { return {services, shell, waiting, &notices}; }
 };

@@ -77,6 +77,7 @@ bool FakeServiceManager::QueryStatus(Handle service, platform::ServiceStatus& st
     if (s.states.size() > 1) s.states.pop_front();
     status.stoppedForGood = status.currentState == kStoppedForGood;
     if (status.stoppedForGood) status.currentState = SERVICE_STOPPED;
+    if (status.currentState == SERVICE_STOPPED && endReasons.contains(name)) status.endReason = endReasons[name];
     return status.currentState != kQueryFails;
   }
   return false;

@@ -55,6 +55,9 @@ class FakeServiceManager : public platform::ServiceManager {
   // read of /proc would), after they are recorded; the waiting's sleeps too.
   std::function<bool(const Call&)> raise = [](const Call&) { return false; };
 
+  // How each service's last run ended, as every read of it stopped says.
+  std::map<std::string, std::string> endReasons;
+
   std::vector<Call> calls;
   // The filters and budget of the last enumeration.
   struct Filters {

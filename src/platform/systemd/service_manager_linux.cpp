@@ -2,6 +2,7 @@
 
 #include "platform/systemd/unit_names.h"
 #include "platform/systemd/rights_linux.h"
+#include "platform/systemd/run_end.h"
 #include "platform/systemd/states.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ std::optional<std::uint32_t> SystemdServiceManager::FollowedState(const std::str
   if (!liveness_.Answers()) return 0;
   if (read.result == UnitRead::Result::Pending) return std::nullopt;
   return read.result == UnitRead::Result::State ? StateCode(read.state) : 0;
+}
+
+RunEnds SystemdServiceManager::FollowedRunEnds(const std::string& name) {
+  return mirror_.RunEndsOf(ServiceUnitName(name));
 }
 
 void SystemdServiceManager::Dropping() {
@@ -109,6 +114,8 @@ bool SystemdServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   if (code == 0) return false;
   status.currentState = code;
   status.stoppedForGood = code == kStoppedCode && !state->jobPending;
+  if (code == kStoppedCode)
+    status.endReason = SystemdRunEndReason(state->result, state->execMainCode, state->execMainStatus);
   return true;
 }
 

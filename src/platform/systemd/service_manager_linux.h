@@ -66,6 +66,7 @@ class SystemdServiceManager : public ServiceManager, private EventSource, privat
   int Descriptor() const override;
   bool Process() override;
   std::optional<std::uint32_t> FollowedState(const std::string& name) override;
+  RunEnds FollowedRunEnds(const std::string& name) override;
   void Dropping() override;
   void Connected(sd_bus* bus) override;
   void SystemdOnBus(bool present) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/systemd/run_end.h"
 #include "platform/systemd/states.h"
 
 namespace platform {
@@ -19,8 +20,31 @@ bool SameState(const UnitState& a, const UnitState& b) {
 std::string* PropertyTarget(const char* name, UnitState& state) {
   if (std::strcmp(name, "LoadState") == 0) return &state.load;
   if (std::strcmp(name, "ActiveState") == 0) return &state.active;
+  if (std::strcmp(name, "SubState") == 0) return &state.sub;
   if (std::strcmp(name, "FreezerState") == 0) return &state.freezer;
+  if (std::strcmp(name, "Result") == 0) return &state.result;
   return nullptr;
+}
+
+// The numbers among them; NRestarts is a "u", read into the same bits.
+void* NumberTarget(const char* name, UnitState& state, char& type) {
+  type = 'i';
+  if (std::strcmp(name, "ExecMainCode") == 0) return &state.execMainCode;
+  if (std::strcmp(name, "ExecMainStatus") == 0) return &state.execMainStatus;
+  type = 'u';
+  if (std::strcmp(name, "NRestarts") == 0) return &state.restarts;
+  return nullptr;
+}
+
+bool IsOurs(const char* name) {
+  UnitState probe;
+  char type = 0;
+  return PropertyTarget(name, probe) || NumberTarget(name, probe, type);
+}
+
+int ReadNumber(sd_bus_message* m, char type, void* target) {
+  const char signature[] = {type, '\0'};
+  return sd_bus_message_read(m, "v", signature, target);
 }
 
 // Job is a (uo): the job's id, 0 for none, and its object.
@@ -46,6 +70,8 @@ int ReadProperties(sd_bus_message* m, UnitState& state) {
       const char* value = nullptr;
       if ((r = sd_bus_message_read(m, "v", "s", &value)) < 0) return r;
       *target = value;
+    } else if (char type = 0; void* number = NumberTarget(name, state, type)) {
+      if ((r = ReadNumber(m, type, number)) < 0) return r;
     } else if ((r = sd_bus_message_skip(m, "v")) < 0) {
       return r;
     }
@@ -58,10 +84,12 @@ int ReadProperties(sd_bus_message* m, UnitState& state) {
 bool InvalidatesOurs(sd_bus_message* m) {
   std::vector<std::string> names;
   if (!ReadStrings(m, names)) return false;
-  UnitState probe;
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& name) { return PropertyTarget(name.c_str(), probe) != nullptr; });
+  return std::any_of(names.begin(), names.end(), [](const std::string& name) { return IsOurs(name.c_str()); });
 }
+
+// A unit between a crash and systemd's own restart is activating, and
+// so no longer runs.
+bool Runs(const UnitState& state) { return SystemdUnitRuns(state.active); }
 
 }  // namespace
 
@@ -71,6 +99,11 @@ UnitMirror::Entry::Entry(UnitMirror& owner, std::string name)
       freezer(owner.connection_, [this](const std::string& read) { mirror.FreezerRead(*this, read); }) {}
 
 UnitMirror::~UnitMirror() = default;
+
+RunEnds UnitMirror::RunEndsOf(const std::string& unit) const {
+  const auto it = entries_.find(unit);
+  return it == entries_.end() ? RunEnds{} : it->second->ends;
+}
 
 // A unit followed from this read on has its question sent now: the call may
 // wait in the bus's queue until a pass of the loop.
@@ -157,8 +190,9 @@ int UnitMirror::OnLoaded(sd_bus_message* reply, void* data, sd_bus_error*) {
     entry.path = path;
     entry.mirror.Watch(entry);
   }
+  // Every interface's properties at once: the Unit's and the Service's.
   entry.call = entry.mirror.connection_.Send(
-      PropertiesCall(entry.mirror.connection_.Bus(), entry.path, "GetAll", kUnitInterface), OnProperties, &entry);
+      PropertiesCall(entry.mirror.connection_.Bus(), entry.path, "GetAll", ""), OnProperties, &entry);
   return 0;
 }
 
@@ -184,7 +218,8 @@ int UnitMirror::OnProperties(sd_bus_message* reply, void* data, sd_bus_error*) {
 int UnitMirror::OnPropertiesChanged(sd_bus_message* signal, void* data, sd_bus_error*) {
   auto& entry = *static_cast<Entry*>(data);
   const char* interface = nullptr;
-  if (sd_bus_message_read(signal, "s", &interface) < 0 || std::strcmp(interface, kUnitInterface) != 0) return 0;
+  if (sd_bus_message_read(signal, "s", &interface) < 0) return 0;
+  if (std::strcmp(interface, kUnitInterface) != 0 && std::strcmp(interface, kServiceInterface) != 0) return 0;
   UnitState state = entry.state;
   if (ReadProperties(signal, state) < 0) return 0;
   entry.loadedByUs = false;  // someone else changed it, so its next unload is not ours
@@ -229,7 +264,8 @@ int UnitMirror::OnUnitPath(sd_bus_message* reply, void* data, sd_bus_error*) {
 // Every answer of a fresh read is news for the display, which showed
 // nothing new while it was on its way. Only a running unit has a freezer.
 void UnitMirror::Answered(Entry& entry, const UnitState& state, bool refused, bool freshRead) {
-  if (freshRead || entry.refused != refused || !SameState(entry.state, state)) changed_ = true;
+  const bool ended = !refused && CountRunEnds(entry, state);
+  if (ended || freshRead || entry.refused != refused || !SameState(entry.state, state)) changed_ = true;
   entry.state = state;
   entry.known = true;
   entry.answered = entry.answered || freshRead;
@@ -238,6 +274,35 @@ void UnitMirror::Answered(Entry& entry, const UnitState& state, bool refused, bo
     entry.freezer.Running(entry.path, state.freezer);
   else
     entry.freezer.Stop();
+}
+
+// A run ends when the unit leaves the running states; systemd's own
+// restart then counts that end once more in NRestarts (as it goes from
+// failed to auto-restart), before the unit runs again. A restart that no
+// such change showed is an end of its own.
+// Whether an end was counted.
+bool UnitMirror::CountRunEnds(Entry& entry, const UnitState& now) {
+  if (!entry.known || entry.refused) {
+    entry.endsAwaitingRestart = 0;
+    return false;
+  }
+  const UnitState& before = entry.state;
+  std::uint64_t ends = 0;
+  if (Runs(before) && !Runs(now)) {
+    ++ends;
+    ++entry.endsAwaitingRestart;
+  }
+  if (now.restarts > before.restarts) {
+    const std::uint32_t restarts = now.restarts - before.restarts;
+    const std::uint32_t awaited = std::min(restarts, entry.endsAwaitingRestart);
+    entry.endsAwaitingRestart -= awaited;
+    ends += restarts - awaited;
+  }
+  if (Runs(now)) entry.endsAwaitingRestart = 0;  // a restart from now on follows a new end
+  if (ends == 0) return false;
+  entry.ends.count += ends;
+  entry.ends.lastReason = SystemdRunEndReason(now.result, now.execMainCode, now.execMainStatus);
+  return true;
 }
 
 // An answer of the freezer's own question; a fresh read on its way brings

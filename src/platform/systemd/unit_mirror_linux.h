@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/event_source.h"
 #include "platform/systemd/connection_linux.h"
 #include "platform/systemd/liveness_linux.h"
 #include "platform/systemd/unit_folders_watch_linux.h"
@@ -18,6 +19,11 @@ struct UnitState {
   std::string active;   // ActiveState
   std::string freezer;  // FreezerState
   bool jobPending = false;  // Job: a job of systemd's is queued or running for the unit
+  // How the service's last run went, from its Service interface.
+  std::string sub;     // SubState: "auto-restart" between a crash and systemd's own restart
+  std::string result;  // Result: "success", "exit-code", "signal", ...
+  std::int32_t execMainCode = 0, execMainStatus = 0;  // how the main process ended, and its status or signal
+  std::uint32_t restarts = 0;                          // NRestarts: restarts systemd made by itself
 };
 
 // What a read of a unit gives.
@@ -38,7 +44,8 @@ struct UnitRead {
 // first read: LoadUnit gives its object, GetAll its properties (a fresh
 // read), and from then on
 //   - PropertiesChanged on its object carries every change of its state but
-//     the freezer's, which UnitFreezerWatch follows;
+//     the freezer's, which UnitFreezerWatch follows (the Service interface's
+//     signal, with how its last run ended, comes before the Unit's);
 //   - UnitRemoved says that systemd unloaded it: a new load would read its
 //     unit files afresh, so it is read afresh once to see what that gives
 //     (and not again for the unload that follows our own load);
@@ -62,6 +69,10 @@ class UnitMirror {
   // Reads `unit` afresh, as a direct query would, and waits for systemd's
   // answer at most `timeoutUs`, handling whatever else arrives meanwhile.
   UnitRead Ask(const std::string& unit, std::uint64_t timeoutUs);
+  // How often `unit`'s run ended since it was followed, and how the last
+  // one ended: a run that leaves the running states, and a restart of
+  // systemd's own that no such change showed (one between two signals).
+  RunEnds RunEndsOf(const std::string& unit) const;
   // Whether what Followed gives changed since the last call.
   bool TakeChange();
   // How many fresh reads were asked (LoadUnit, then GetAll), for tests.
@@ -86,6 +97,8 @@ class UnitMirror {
     bool answered = false;    // the last fresh read was answered
     bool loadedByUs = false;  // unloaded, then loaded by our own read
     std::uint64_t lastRead = 0;
+    RunEnds ends;
+    std::uint32_t endsAwaitingRestart = 0;  // counted ends whose restart NRestarts has not shown yet
     sdbus::Slot call, changes;
     UnitFreezerWatch freezer;
   };
@@ -104,6 +117,7 @@ class UnitMirror {
   void Watch(Entry& entry);
   void Answered(Entry& entry, const UnitState& state, bool refused, bool freshRead);
   void FreezerRead(Entry& entry, const std::string& freezer);
+  static bool CountRunEnds(Entry& entry, const UnitState& now);
 
   SystemdConnection& connection_;
   SystemdLiveness& liveness_;

@@ -29,6 +29,8 @@ bool WindowsServiceManager::QueryStatus(Handle service, ServiceStatus& status) {
   status.currentState = record.dwCurrentState;
   // The manager resets the exit code when it starts the service.
   status.stoppedForGood = record.dwCurrentState == SERVICE_STOPPED && record.dwWin32ExitCode != NO_ERROR;
+  if (record.dwCurrentState == SERVICE_STOPPED)
+    status.endReason = exitText_.ReasonFor(record.dwWin32ExitCode, record.dwServiceSpecificExitCode);
   return true;
 }
 

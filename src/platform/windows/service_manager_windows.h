@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/service_manager.h"
+#include "platform/windows/exit_code_windows.h"
 
 namespace platform {
 
@@ -16,6 +17,9 @@ class WindowsServiceManager : public ServiceManager {
   std::vector<std::string> Enumerate(Handle manager, std::uint32_t type, std::uint32_t state,
                                      std::size_t budgetBytes) override;
   void Close(Handle handle) override;
+
+ private:
+  ServiceExitText exitText_;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "service/service_list.h"
 #include "service/service_state.h"
 #include "service/start_stop.h"
+#include "support/case_name.h"
 #include "support/real_waiting.h"
 #include "support/ordinary_user.h"
 #include "support/systemd_sandbox.h"
@@ -258,6 +259,66 @@ TEST_F(ChangeDuringABlockingCallTest, TheNextTickShowsAStartDuringTheServiceList
   ASSERT_EQ(sandbox.ActiveState("kv-sleeper.service"), "active");
   EXPECT_EQ(ReadAtTheNextTick("kv-sleeper"), SERVICE_RUNNING) << "the start stayed unhandled";
 }
+
+// How a run ended, seen by the followed state as the program body handles
+// the bus: once, with its reason, also when systemd restarts the unit by
+// itself (which counts the restart once more in NRestarts).
+struct EndCase {
+  const char* what;
+  const char* unit;
+  int signal;  // sent to the main process by systemd's KillUnit; 0: stopped from outside
+  const char* reason;
+  bool runsAgain;
+};
+
+class RunEndsTest : public ChangeDuringABlockingCallTest, public testing::WithParamInterface<EndCase> {
+ protected:
+  // Handles the bus as the program body does until `done`, at most 15 s.
+  bool HandleUntil(const std::function<bool()>& done) {
+    platform::EventSource& events = *manager.Events();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd descriptor{events.Descriptor(), POLLIN, 0};
+      if (::poll(&descriptor, 1, 100) > 0) events.Process();
+    }
+    return true;
+  }
+  FollowedRead Read() { return FollowService(manager, GetParam().unit); }
+};
+
+TEST_P(RunEndsTest, CountsEachEndWithItsReason) {
+  const auto& c = GetParam();
+  sandbox.Reset({"kv-exits.service", "kv-restarts.service"});
+  const std::string unit = std::string(c.unit) + ".service";
+  ASSERT_TRUE(sandbox.Call("StartUnit", unit));
+  ASSERT_TRUE(HandleUntil([&] { return Read().state == SERVICE_RUNNING; }));
+  const std::uint64_t before = Read().ends.count;
+
+  const std::string kill = "busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
+                           "org.freedesktop.systemd1.Manager KillUnit ssi " + unit + " main " +
+                           std::to_string(c.signal) + " >/dev/null";
+  ASSERT_TRUE(c.signal ? std::system(kill.c_str()) == 0 : sandbox.Call("StopUnit", unit));
+  ASSERT_TRUE(HandleUntil([&] { return Read().ends.count > before; })) << "no end seen";
+  if (c.runsAgain) {
+    ASSERT_TRUE(sandbox.WaitForState(unit, "active", 15));
+    ASSERT_TRUE(HandleUntil([&] { return Read().state == SERVICE_RUNNING; }));
+  } else {
+    ASSERT_TRUE(HandleUntil([&] { return Read().state == SERVICE_STOPPED; }));
+  }
+  const FollowedRead read = Read();
+  EXPECT_EQ(read.ends.count, before + 1);
+  EXPECT_EQ(read.ends.lastReason, c.reason);
+  sandbox.Reset({"kv-exits.service", "kv-restarts.service"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RunEndsTest,
+    testing::Values(EndCase{"killed", "kv-sleeper", SIGKILL, "killed by signal KILL", false},
+                    EndCase{"an exit status", "kv-exits", SIGUSR1, "exited with status 3", false},
+                    EndCase{"stopped from outside", "kv-sleeper", 0, "", false},
+                    EndCase{"restarted by systemd", "kv-restarts", SIGKILL, "killed by signal KILL", true}),
+    CaseName());
 
 TEST(SystemdWithoutBusTest, NoBusGivesErrorAndAnEmptyList) {
   const char* saved = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");

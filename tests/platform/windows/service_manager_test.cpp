@@ -92,6 +92,25 @@ TEST_F(WindowsServiceTest, AStartThatFailsEndsTheWaitAtTheReadThatSeesIt) {
   EXPECT_EQ(waiting.sleeps, 1);
 }
 
+// The monitor's read says how a stopped service's run ended, from the same
+// query as its state: the service's own code, which has no text.
+TEST_F(WindowsServiceTest, AFailedServiceSaysHowItsRunEnded) {
+  ASSERT_EQ(StartServiceAndWait(manager, waiting, "kv-failing"), SERVICE_STOPPED);
+  const FollowedRead read = FollowService(manager, "kv-failing");
+  EXPECT_EQ(read.state, SERVICE_STOPPED);
+  EXPECT_EQ(read.ends.lastReason, "exited with the service's own code 1");
+}
+
+// A system code has the system's text; the text of a clean end is none.
+TEST(ServiceExitTextTest, GivesTheSystemsTextForACode) {
+  platform::ServiceExitText text;
+  const std::string denied = text.ReasonFor(5, 0);  // ERROR_ACCESS_DENIED
+  EXPECT_EQ(denied.rfind("failed with code 5: ", 0), 0u) << denied;
+  EXPECT_GT(denied.size(), std::string("failed with code 5: ").size()) << denied;
+  EXPECT_EQ(text.ReasonFor(5, 0), denied) << "asked again";
+  EXPECT_EQ(text.ReasonFor(0, 0), "");
+}
+
 TEST_F(WindowsServiceTest, MissingOrEmptyNameGivesError) {
   EXPECT_EQ(GetServiceState(manager, "kv-no-such-service"), STATE_ERROR);
   EXPECT_EQ(GetServiceState(manager, ""), STATE_ERROR);
