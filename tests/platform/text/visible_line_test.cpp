@@ -13,6 +13,8 @@ struct Case {
   std::string shown;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class VisibleLineTest : public testing::TestWithParam<Case> {};
 
 TEST_P(VisibleLineTest, ShowsTheLineAsText) { EXPECT_EQ(VisibleLine(GetParam().raw, GetParam().longest), GetParam().shown); }

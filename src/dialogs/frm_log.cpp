@@ -1,0 +1,63 @@
+#include "dialogs/frm_log.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+
+namespace {
+
+QPlainTextEdit* NewView(QWidget* parent) {
+  auto* view = new QPlainTextEdit(parent);
+  view->setReadOnly(true);
+  view->setUndoRedoEnabled(false);
+  // Lines are cut for display already; wrapped ones would look like two.
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setMaximumBlockCount(T_frm_log::kKeptLines);
+  view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  return view;
+}
+
+}  // namespace
+
+T_frm_log::T_frm_log(const QString& serviceName, std::vector<std::unique_ptr<platform::LogSource>> sources)
+    : QWidget(nullptr, Qt::Window), sources_(std::move(sources)) {
+  setObjectName("_frm_log");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Log - " + serviceName);
+  resize(760, 420);
+  _pc_log = new QTabWidget(this);
+  _pc_log->setObjectName("_pc_log");
+  (new QVBoxLayout(this))->addWidget(_pc_log);
+  _tmr_poll = new QTimer(this);
+  _tmr_poll->setInterval(kPollMs);
+
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    QPlainTextEdit* view = NewView(_pc_log);
+    view->setObjectName(QString("_me_log%1").arg(i));
+    views_.push_back(view);
+    _pc_log->addTab(view, QString::fromStdString(sources_[i]->Title()));
+    Append(i, sources_[i]->Recent(kRecentLines));
+    const int descriptor = sources_[i]->Descriptor();
+    if (descriptor >= 0) {
+      auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+      connect(notifier, &QSocketNotifier::activated, this, [this, i] { ShowFresh(i); });
+    } else {
+      connect(_tmr_poll, &QTimer::timeout, this, [this, i] { ShowFresh(i); });
+    }
+  }
+  _tmr_poll->start();
+}
+
+void T_frm_log::ShowFresh(std::size_t index) { Append(index, sources_[index]->Fresh()); }
+
+// A view scrolled to its end stays there as lines arrive; one that the
+// person scrolled up stays where it is.
+void T_frm_log::Append(std::size_t index, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  QPlainTextEdit* view = views_[index];
+  QScrollBar* bar = view->verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  for (const std::string& line : lines) view->appendPlainText(QString::fromStdString(line));
+  if (atEnd) bar->setValue(bar->maximum());
+}
