@@ -10,6 +10,9 @@ namespace {
 QPlainTextEdit* NewView(QWidget* parent) {
   auto* view = new QPlainTextEdit(parent);
   view->setReadOnly(true);
+  // Read-only text is selected with the mouse only, unless told: the keys
+  // select and copy it too.
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   view->setUndoRedoEnabled(false);
   // Lines are cut for display already; wrapped ones would look like two.
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -47,6 +50,8 @@ T_frm_log::T_frm_log(const QString& serviceName, std::vector<std::unique_ptr<pla
     }
   }
   _tmr_poll->start();
+  // The keys go to the text, not to the tabs.
+  if (!views_.empty()) views_.front()->setFocus();
 }
 
 void T_frm_log::ShowFresh(std::size_t index) { Append(index, sources_[index]->Fresh()); }

@@ -91,11 +91,13 @@ TEST_F(JournalTest, GivesTheLastLinesNewestLast) {
     EXPECT_NE(all[i].find(marker + " " + std::to_string(i + 1)), std::string::npos) << all[i];
   // The newest lines are systemd's about the run's end, after the unit's own.
   const Lines whole = RecentOnceItHolds("kv-echo.service", "Finished kv-echo.service", 1);
+  ASSERT_EQ(whole.size(), 1u);
   ASSERT_NE(whole.back().find("Finished kv-echo.service"), std::string::npos) << whole.back();
   const Lines everything = Open("kv-echo.service").Recent(100000);
   const Lines last = Open("kv-echo.service").Recent(4);
   ASSERT_GE(everything.size(), 34u);
   EXPECT_EQ(last, Lines(everything.end() - 4, everything.end()));
+  ASSERT_FALSE(Containing(last, marker).empty());
   EXPECT_NE(Containing(last, marker).back().find(marker + " 30"), std::string::npos);
 }
 
