@@ -34,11 +34,20 @@ std::vector<std::string> CompleteLines(const std::string& bytes) {
   return lines;
 }
 
+// A path as the program's UTF-8 text on both systems: string() gives the
+// ANSI code page's on Windows.
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::size_t LinesIn(const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '\n'); }
 
 }  // namespace
 
 FileLog::FileLog(std::filesystem::path file) : file_(std::move(file)), watch_(file_) {}
+
+std::string FileLog::Title() const { return Utf8(file_.filename()); }
 
 std::vector<std::string> FileLog::Recent(std::size_t count) {
   std::ifstream in(file_, std::ios::binary | std::ios::ate);
@@ -46,7 +55,7 @@ std::vector<std::string> FileLog::Recent(std::size_t count) {
   if (!readable_) {
     std::error_code error;
     const bool exists = std::filesystem::exists(file_, error);
-    return {UnreadableLine(file_.string() + (exists ? " cannot be read by this user" : " does not exist"))};
+    return {UnreadableLine(Utf8(file_) + (exists ? " cannot be read by this user" : " does not exist"))};
   }
   const std::uintmax_t size = static_cast<std::uintmax_t>(in.tellg());
   // Back from the end, block by block, until the tail holds one line end

@@ -17,7 +17,7 @@ class FileLog : public LogSource {
  public:
   explicit FileLog(std::filesystem::path file);
 
-  std::string Title() const override { return file_.filename().string(); }
+  std::string Title() const override;
   std::vector<std::string> Recent(std::size_t count) override;
   int Descriptor() const override { return watch_.Descriptor(); }
   std::vector<std::string> Fresh() override;

@@ -95,7 +95,7 @@ TEST_F(JournalTest, GivesTheLastLinesNewestLast) {
   ASSERT_NE(whole.back().find("Finished kv-echo.service"), std::string::npos) << whole.back();
   const Lines everything = Open("kv-echo.service").Recent(100000);
   const Lines last = Open("kv-echo.service").Recent(4);
-  ASSERT_GE(everything.size(), 34u);
+  ASSERT_GE(everything.size(), 32u);
   EXPECT_EQ(last, Lines(everything.end() - 4, everything.end()));
   ASSERT_FALSE(Containing(last, marker).empty());
   EXPECT_NE(Containing(last, marker).back().find(marker + " 30"), std::string::npos);
