@@ -35,23 +35,27 @@ T_frm_log::T_frm_log(const QString& serviceName, std::vector<std::unique_ptr<pla
   _tmr_poll = new QTimer(this);
   _tmr_poll->setInterval(kPollMs);
 
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    QPlainTextEdit* view = NewView(_pc_log);
-    view->setObjectName(QString("_me_log%1").arg(i));
-    views_.push_back(view);
-    _pc_log->addTab(view, QString::fromStdString(sources_[i]->Title()));
-    Append(i, sources_[i]->Recent(kRecentLines));
-    const int descriptor = sources_[i]->Descriptor();
-    if (descriptor >= 0) {
-      auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-      connect(notifier, &QSocketNotifier::activated, this, [this, i] { ShowFresh(i); });
-    } else {
-      connect(_tmr_poll, &QTimer::timeout, this, [this, i] { ShowFresh(i); });
-    }
-  }
-  _tmr_poll->start();
+  for (std::size_t i = 0; i < sources_.size(); ++i) AddSource(i);
   // The keys go to the text, not to the tabs.
   if (!views_.empty()) views_.front()->setFocus();
+}
+
+// A tab with the source's recent lines, followed through its descriptor, or
+// by the timer where it has none.
+void T_frm_log::AddSource(std::size_t index) {
+  QPlainTextEdit* view = NewView(_pc_log);
+  view->setObjectName(QString("_me_log%1").arg(index));
+  views_.push_back(view);
+  _pc_log->addTab(view, QString::fromStdString(sources_[index]->Title()));
+  Append(index, sources_[index]->Recent(kRecentLines));
+  const int descriptor = sources_[index]->Descriptor();
+  if (descriptor >= 0) {
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, index] { ShowFresh(index); });
+  } else {
+    connect(_tmr_poll, &QTimer::timeout, this, [this, index] { ShowFresh(index); });
+    _tmr_poll->start();
+  }
 }
 
 void T_frm_log::ShowFresh(std::size_t index) { Append(index, sources_[index]->Fresh()); }

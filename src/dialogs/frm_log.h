@@ -27,6 +27,7 @@ class T_frm_log : public QWidget {
   QString Text(int index) const { return views_.at(index)->toPlainText(); }
 
  private:
+  void AddSource(std::size_t index);
   void ShowFresh(std::size_t index);
   void Append(std::size_t index, const std::vector<std::string>& lines);
 
