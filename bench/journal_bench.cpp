@@ -1,14 +1,14 @@
 // The log window on a journal that holds a million lines of the watched unit
 // (written before by bench/journal-log): how long opening takes, the reader
 // alone and the whole window shown, and how long a line that systemd-cat
-// writes takes to appear in the open window. Arguments: the sandbox's folder
-// and the unit. Run through bench/journal-log (QT_QPA_PLATFORM=offscreen).
+// writes (the unit kv-cat.service, which bench/journal-log starts) takes to
+// appear in the open window. Arguments: the sandbox's folder and the unit.
+// Run through bench/journal-log (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -41,11 +41,9 @@ std::vector<std::unique_ptr<platform::LogSource>> Journal(const std::string& uni
   return sources;
 }
 
-// The kv-echo unit of the sandbox writes its file through systemd-cat.
-bool WriteWithSystemdCat(const std::string& sandbox, const std::string& line) {
-  std::ofstream(sandbox + "/echo.txt") << line << "\n";
-  return std::system("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 "
-                     "org.freedesktop.systemd1.Manager StartUnit ss kv-echo.service replace >/dev/null") == 0;
+// kv-cat.service hands each line added to the file to systemd-cat.
+void WriteWithSystemdCat(const std::string& sandbox, const std::string& line) {
+  std::ofstream(sandbox + "/cat.txt", std::ios::app) << line << "\n" << std::flush;
 }
 
 }  // namespace
@@ -58,7 +56,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const std::string sandbox = argv[1], unit = argv[2], folder = sandbox + "/journal";
 
-  Figures reader, window, arrival, stored;
+  Figures reader, window, arrival;
   for (int run = 0; run < 21; ++run) {
     std::size_t lines = 0;
     reader.ms.push_back(Milliseconds([&] { lines = platform::JournalLog(unit, folder).Recent(1000).size(); }));
@@ -72,24 +70,21 @@ int main(int argc, char** argv) {
   }
 
   // The line is looked for in the open window, as a person sees it.
-  T_frm_log open(QString::fromStdString(unit), Journal("kv-echo.service", folder));
+  T_frm_log open(QString::fromStdString(unit), Journal("kv-cat.service", folder));
   open.show();
   for (int run = 0; run < 10; ++run) {
     const std::string marker = "arrival " + std::to_string(run) + " " +
                                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     QElapsedTimer clock;
     clock.start();
-    if (!WriteWithSystemdCat(sandbox, marker)) return std::fprintf(stderr, "kv-echo did not start\n"), 1;
-    const double asked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    WriteWithSystemdCat(sandbox, marker);
     while (!open.Text(0).contains(QString::fromStdString(marker)) && clock.elapsed() < 10000)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!open.Text(0).contains(QString::fromStdString(marker))) return std::fprintf(stderr, "no line in 10 s\n"), 1;
     arrival.ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    stored.ms.push_back(arrival.ms.back() - asked);
   }
   reader.Print("reader: open and read the last 1000 lines");
   window.Print("window: made, filled and shown");
-  arrival.Print("systemd-cat line: start of kv-echo to the window");
-  stored.Print("  of which after systemd took the start");
+  arrival.Print("systemd-cat line: written to shown in the window");
   return 0;
 }

@@ -14,7 +14,7 @@ start_x_server
 start_window_manager
 start_tray_host
 
-# Writes line $1 through systemd-cat as the unit kv-echo.service.
+# Writes line $1 to the journal as the unit kv-echo.service.
 echo_line() {
   echo "$1" >"$sandbox_folder/echo.txt"
   wait_until 10 eval '! unit_is kv-echo.service activating' || fail "kv-echo is still running"

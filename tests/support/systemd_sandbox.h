@@ -41,8 +41,8 @@ class SystemdSandbox {
   std::string ManagerRoot() const { return "/proc/" + std::to_string(SystemdPid()) + "/root"; }
   // The folder of the journal that the sandbox's journald writes.
   std::string JournalFolder() const { return folder_ + "/journal"; }
-  // Writes `text` to the journal through systemd-cat, as the lines of the unit
-  // kv-echo.service, and waits until that run of the unit has ended.
+  // Writes `text` to the journal as the lines of the unit kv-echo.service
+  // (its standard output), and waits until that run of the unit has ended.
   bool WriteToJournal(const std::string& text) const;
   // The folder whose polkit rules polkitd in the sandbox reads.
   std::string PolkitRuleFolder() const { return folder_ + "/polkit-rules"; }

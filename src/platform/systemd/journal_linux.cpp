@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/text/visible_line.h"
 
@@ -29,6 +31,23 @@ std::string LocalTime(std::uint64_t microseconds) {
   return text;
 }
 
+// Whether journald keeps anything in `folder` (a folder per machine): also
+// when the folder itself cannot be read.
+bool HoldsJournals(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) return false;
+  const std::filesystem::directory_iterator entries(folder, error);
+  return error || entries != std::filesystem::directory_iterator();
+}
+
+// Why no file of the journal could be opened.
+std::string NothingOpened(const std::string& folder) {
+  const bool kept = folder.empty() ? HoldsJournals("/run/log/journal") || HoldsJournals("/var/log/journal")
+                                   : HoldsJournals(folder);
+  return kept ? "No journal file can be read: the system's journal is for the groups adm and systemd-journal"
+              : "No journal is kept on this system";
+}
+
 }  // namespace
 
 JournalLog::JournalLog(std::string unit, const std::string& folder) : unit_(std::move(unit)) {
@@ -44,8 +63,7 @@ JournalLog::JournalLog(std::string unit, const std::string& folder) : unit_(std:
   // the journal meets.
   std::uint64_t bytes = 0;
   if (sd_journal_get_usage(journal_, &bytes) < 0 || bytes == 0) {
-    unreadable_ =
-        "No journal file can be read: the system's journal is for the groups adm and systemd-journal";
+    unreadable_ = NothingOpened(folder);
     return;
   }
   MatchUnit();

@@ -10,6 +10,7 @@
 
 #include "support/ordinary_user.h"
 #include "support/systemd_sandbox.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -136,6 +137,13 @@ TEST_F(JournalTest, SaysSoWhenTheUserMayNotReadTheJournal) {
     return says && journal.Fresh().empty() && journal.Descriptor() == -1 ? 0 : 1;
   });
   EXPECT_EQ(answer, 0);
+}
+
+TEST(JournalWithoutFilesTest, SaysThatNoJournalIsKept) {
+  TempFolder empty;
+  JournalLog journal("kv-echo.service", empty.Path().string());
+  EXPECT_EQ(journal.Recent(10), Lines{"-- No journal is kept on this system --"});
+  EXPECT_EQ(journal.Descriptor(), -1);
 }
 
 }  // namespace
