@@ -10,6 +10,7 @@
 #include "dialogs/frm_options.h"
 #include "gui/message_box.h"
 #include "gui/modal_window.h"
+#include "platform/log/service_log.h"
 #include "service/service_state.h"
 #include "service/state_message.h"
 #include "settings/settings.h"
@@ -42,7 +43,8 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
                    {42, "start"},
                    {63, "exit"},
                    {71, "options"},
-                   {90, "info"}}),
+                   {90, "info"},
+                   {91, "log"}}),
       _fp_main(this, std::move(placementFile), "T_frm_main"),
       platform_(platform) {
   setupUi(this);
@@ -52,7 +54,7 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
   createWinId();
   setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
   setWindowIcon(_il_States.Picture(0));  // every size of the blue cylinder
-  _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin};
+  _al_main = {_a_exit, _a_info, _a_start, _a_stop, _a_about, _a_options, _a_admin, _a_log};
   BindActionPictures();
   BuildToolbar();
   BuildStatusBar();
@@ -76,6 +78,7 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
 T_frm_main::~T_frm_main() {
   _tmr_main->stop();
   changeWatcher_.reset();
+  delete logWindow_;
 }
 
 void T_frm_main::ConnectHandlers() {
@@ -86,6 +89,7 @@ void T_frm_main::ConnectHandlers() {
   connect(_a_stop, &QAction::triggered, this, Command(&T_frm_main::_a_stopExecute), Qt::QueuedConnection);
   connect(_a_info, &QAction::triggered, this, Command(&T_frm_main::_a_infoExecute));
   connect(_a_admin, &QAction::triggered, this, Command(&T_frm_main::_a_adminExecute));
+  connect(_a_log, &QAction::triggered, this, Command(&T_frm_main::_a_logExecute));
   connect(_a_options, &QAction::triggered, this, Command(&T_frm_main::_a_optionsExecute));
   connect(_a_about, &QAction::triggered, this, Command(&T_frm_main::_a_aboutExecute));
   connect(_a_exit, &QAction::triggered, this, Command(&T_frm_main::_a_exitExecute));
@@ -138,7 +142,7 @@ void T_frm_main::BuildTrayIcon() {
   _pm_main->setObjectName("_pm_main");
   _pm_main->addActions({_a_start, _a_stop});
   _pm_main->addSeparator();
-  _pm_main->addAction(_a_admin);
+  _pm_main->addActions({_a_admin, _a_log});
   _pm_main->addSeparator();
   _pm_main->addActions({_a_info, _a_options, new StartAtLoginSwitch(_pm_main)});
   _pm_main->addSeparator();
@@ -274,6 +278,14 @@ void T_frm_main::_a_infoExecute() { ShowStateMessage(GetServiceState(platform_.s
 
 // Whatever the path, nothing is shown: a failed launch is silent.
 void T_frm_main::_a_adminExecute() { platform_.shell.Open(AdminPath); }
+
+// One log window at a time, of the service watched when it opened.
+void T_frm_main::_a_logExecute() {
+  if (!logWindow_) logWindow_ = new T_frm_log(QString::fromStdString(ServiceName), platform::OpenServiceLog(ServiceName));
+  logWindow_->show();
+  logWindow_->raise();
+  logWindow_->activateWindow();
+}
 
 // Each run makes its own dialog and destroys it when it closes, also when
 // another run's dialog is open meanwhile.

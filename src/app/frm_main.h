@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "app/platform_bundle.h"
 #include "app/window_placement.h"
 #include "service/down_notices.h"
+#include "dialogs/frm_log.h"
 #include "ui_frm_main.h"
 
 // The main window: a small stay-on-top tool window with menu bar, toolbar and
@@ -64,6 +66,7 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   void _a_stopExecute();
   void _a_infoExecute();
   void _a_adminExecute();
+  void _a_logExecute();
   void _a_optionsExecute();
   void _a_aboutExecute();
   void _a_exitExecute();
@@ -113,5 +116,7 @@ class T_frm_main : public QMainWindow, public Ui::T_frm_main {
   int shownPicture_ = kNothingShown;
   std::string shownName_;
   QString hint_;
+  // The log window while it is open; it destroys itself when closed.
+  QPointer<T_frm_log> logWindow_;
   int displayUpdates_ = 0;
 };

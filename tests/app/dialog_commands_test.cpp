@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/frm_about.h"
+#include "dialogs/frm_log.h"
 #include "dialogs/frm_options.h"
 #include "support/qt_printers.h"
 #include "support/window_on_fakes.h"
@@ -61,12 +62,12 @@ class DialogCommandsTest : public testing::Test {
 };
 
 TEST_F(DialogCommandsTest, EachOptionsRunDestroysItsOwnDialog) {
-  OpenTwice(on.window->_a_options, on.window->_pm_main->actions()[6],
+  OpenTwice(on.window->_a_options, on.window->_pm_main->actions()[7],
             [](QDialog* d) { QTest::mouseClick(static_cast<T_frm_options*>(d)->CancelBtn, Qt::LeftButton); });
 }
 
 TEST_F(DialogCommandsTest, EachAboutRunDestroysItsOwnDialog) {
-  OpenTwice(on.window->_a_about, on.window->_pm_main->actions()[9],
+  OpenTwice(on.window->_a_about, on.window->_pm_main->actions()[10],
             [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
 }
 
@@ -89,6 +90,35 @@ TEST_F(DialogCommandsTest, TheTrayFollowsTheNewServiceAtTheNextTick) {
   on.window->_tmr_mainTimer();
   EXPECT_EQ(on.window->SimpleText(), "apache2 - Stopped");
   EXPECT_EQ(on.window->IconIndex(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+QList<T_frm_log*> LogWindows() {
+  QList<T_frm_log*> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* log = dynamic_cast<T_frm_log*>(window); log && log->isVisible()) windows << log;
+  return windows;
+}
+
+// From the tray menu and the Tools menu alike, one window of the watched
+// service's log; the next Log after it was closed opens a fresh one.
+TEST_F(DialogCommandsTest, LogOpensOneWindowOfTheWatchedService) {
+  on.fake.services.AddService("kv-postgresql", {4});
+  ServiceName = "kv-postgresql";
+  on.window->_pm_main->actions()[4]->trigger();
+  ASSERT_EQ(LogWindows().size(), 1);
+  QPointer<T_frm_log> first = LogWindows().first();
+  EXPECT_EQ(first->windowTitle(), "Log - kv-postgresql");
+  on.window->ools1->actions()[1]->trigger();
+  EXPECT_EQ(LogWindows(), QList<T_frm_log*>{first.data()});
+  first->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+  on.window->_a_log->trigger();
+  ASSERT_EQ(LogWindows().size(), 1);
+  delete LogWindows().first();
 }
 
 }  // namespace

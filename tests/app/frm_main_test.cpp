@@ -58,10 +58,11 @@ TEST_F(MainWindowTest, MenusAndToolbarHoldTheCommandsInOrder) {
   T_frm_main window(fake.Bundle(), placementFile);
   EXPECT_EQ(Entries(window._mm_main), (QStringList{"File", "Tools", "Help"}));
   EXPECT_EQ(Entries(window.File1), (QStringList{"Start", "Stop", "-", "Info", "-", "Exit"}));
-  EXPECT_EQ(Entries(window.ools1), (QStringList{"Admin", "-", "Options"}));
+  EXPECT_EQ(Entries(window.ools1), (QStringList{"Admin", "Log", "-", "Options"}));
   EXPECT_EQ(Entries(window.Help1), (QStringList{"About"}));
   EXPECT_EQ(Entries(window._pm_main),
-            (QStringList{"Start", "Stop", "-", "Admin", "-", "Info", "Options", "Start at login", "-", "About", "Exit"}));
+            (QStringList{"Start", "Stop", "-", "Admin", "Log", "-", "Info", "Options", "Start at login", "-", "About",
+                         "Exit"}));
   EXPECT_EQ(Entries(window._tb_main), (QStringList{"Start", "Stop", "-", "Admin", "-", "Options"}));
   EXPECT_EQ(window._ti_main->contextMenu(), window._pm_main);
 }
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, EachActionShowsItsCaptionAndPicture) {
   };
   const Expected expected[] = {{"_a_exit", "Exit", 63},   {"_a_info", "Info", 90},      {"_a_start", "Start", 42},
                                {"_a_stop", "Stop", 41},   {"_a_about", "About", 0},     {"_a_options", "Options", 71},
-                               {"_a_admin", "Admin", 8}};
+                               {"_a_admin", "Admin", 8},  {"_a_log", "Log", 91}};
   T_frm_main window(fake.Bundle(), placementFile);
   ASSERT_EQ(window._al_main.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -98,7 +99,7 @@ TEST_F(MainWindowTest, PicturesComeInTheSizesTheyAreShownAt) {
     for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(64, 64)})
       EXPECT_TRUE(sizes.contains(size)) << "state picture " << state << " at " << size.width();
   }
-  for (const int index : {0, 8, 41, 42, 63, 71, 90}) {
+  for (const int index : {0, 8, 41, 42, 63, 71, 90, 91}) {
     const auto sizes = window._il_Toolbar.Picture(index).availableSizes();
     for (const QSize size : {QSize(16, 15), QSize(22, 20), QSize(44, 40)})
       EXPECT_TRUE(sizes.contains(size)) << "toolbar picture " << index << " at " << size.width();

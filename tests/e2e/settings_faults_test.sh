@@ -52,7 +52,7 @@ open_tray_menu "$copy"
 xdotool key Up Up Up Up Return  # Options
 options=$(wait_for_box Options) || fail "no Options dialog"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
-xdotool key Tab Tab End Return  # to the list, its last entry, OK
+xdotool key Tab Tab p Return  # to the list, polkit (stopped) by its first letter, OK
 box=$(wait_for_box kestrivane) || fail "no error report for the failed save"
 press_return_in "$box"
 cmp -s <(printf '[service]\nname=kv-sleeper\n') "$settings" || fail "the settings file changed"

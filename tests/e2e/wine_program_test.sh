@@ -93,7 +93,7 @@ wait_until 5 window_hidden || fail "a second middle double-click did not hide th
 
 echo "the Options dialog lists the services and stores a pick"
 open_wine_tray_menu "$kestrivane" "$desktop"
-xdotool key Down Down Down Down Down Return  # Options
+xdotool key Down Down Down Down Down Down Return  # Options, below Log
 options=$(wait_for_box Options) || fail "no Options dialog"
 sleep 0.5
 shoot 3-options "the Options dialog, the watched service preselected"

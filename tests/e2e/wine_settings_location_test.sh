@@ -42,7 +42,7 @@ pick_a_service_with_ok() {
   # The balloon's tail lies over the icon until it closes.
   wait_until 15 wine_balloon_gone "$desktop" || fail "the balloon did not close"
   open_wine_tray_menu "$kestrivane" "$desktop"
-  xdotool key Down Down Down Down Down Return  # Options
+  xdotool key Down Down Down Down Down Down Return  # Options, below Log
   options=$(wait_for_box Options) || fail "no Options dialog"
   timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
   # OK has the focus; two tabs reach the service list, where typing a name

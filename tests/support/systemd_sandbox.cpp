@@ -118,3 +118,17 @@ bool SystemdSandbox::IsLoaded(const std::string& unit) const {
   return Run("busctl call org.freedesktop.systemd1 /org/freedesktop/systemd1 org.freedesktop.systemd1.Manager "
              "ListUnitsByPatterns asas 0 1 " + unit).find('"' + unit + '"') != std::string::npos;
 }
+
+// One run of the unit at a time: a start asked for while one runs would join
+// it, and the file it reads would change under it.
+bool SystemdSandbox::WriteToJournal(const std::string& text) const {
+  const std::string unit = "kv-echo.service";
+  const auto idle = [&] {
+    for (int i = 0; i < 200; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (!HasJob(unit) && ActiveState(unit) != "activating") return true;
+    return false;
+  };
+  if (!idle()) return false;
+  WriteFile(folder_ + "/echo.txt", text);
+  return Call("StartUnit", unit) && idle();
+}

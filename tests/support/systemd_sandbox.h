@@ -39,6 +39,11 @@ class SystemdSandbox {
 
   // The sandbox's file system as its systemd sees it: /proc/<pid>/root.
   std::string ManagerRoot() const { return "/proc/" + std::to_string(SystemdPid()) + "/root"; }
+  // The folder of the journal that the sandbox's journald writes.
+  std::string JournalFolder() const { return folder_ + "/journal"; }
+  // Writes `text` to the journal as the lines of the unit kv-echo.service
+  // (its standard output), and waits until that run of the unit has ended.
+  bool WriteToJournal(const std::string& text) const;
   // The folder whose polkit rules polkitd in the sandbox reads.
   std::string PolkitRuleFolder() const { return folder_ + "/polkit-rules"; }
   // Whether the unit has a job queued or running.

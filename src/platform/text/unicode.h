@@ -28,6 +28,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // Text that is UTF-8 throughout, for what is handed on: bytes that are no
 // UTF-8, surrogates included, become U+FFFD; so does a lone surrogate unit.
 std::string ValidUtf8(std::string_view text);
+// The characters of UTF-8 text, bytes that are no UTF-8 (and surrogates) as U+FFFD.
+std::u32string CodePoints(std::string_view text);
+void AppendUtf8(std::string& out, char32_t point);
 std::string Utf16ToValidUtf8(std::u16string_view text);
 
 }  // namespace platform::text

@@ -5,11 +5,8 @@
 #include "platform/text/utf16.h"
 
 namespace platform {
-namespace {
 
-// The system's message for `code`, without its closing full stop and line
-// break; "" when the system has none.
-std::string SystemText(DWORD code) {
+std::string SystemText(std::uint32_t code) {
   wchar_t* buffer = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -20,8 +17,6 @@ std::string SystemText(DWORD code) {
     text.pop_back();
   return Narrow(text);
 }
-
-}  // namespace
 
 std::string ServiceExitText::ReasonFor(std::uint32_t win32ExitCode, std::uint32_t serviceSpecificExitCode) {
   if (win32ExitCode == NO_ERROR) return "";

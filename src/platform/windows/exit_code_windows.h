@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The system's message for an error code, without its closing full stop and
+// line break; "" when the system has none.
+std::string SystemText(std::uint32_t code);
+
 // How a stopped service's last run ended, in words, from its
 // dwWin32ExitCode and dwServiceSpecificExitCode: the system's text for the
 // code, or the service's own code, which has no text; "" for a clean end.

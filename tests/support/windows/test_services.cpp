@@ -20,12 +20,13 @@ void StopAndWait(SC_HANDLE service) {
 }  // namespace
 
 InstalledTestService::InstalledTestService(const std::string& name, const std::string& display, int startMs,
-                                           int stopMs)
+                                           int stopMs, const std::string& moreArguments)
     : name_(name) {
   const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   if (!manager) return;
   const std::string command = "\"" + platform::ExecutableFolder() + "kv_test_service.exe\" " +
-                              std::to_string(startMs) + " " + std::to_string(stopMs);
+                              std::to_string(startMs) + " " + std::to_string(stopMs) +
+                              (moreArguments.empty() ? "" : " " + moreArguments);
   SC_HANDLE service = CreateServiceW(manager, Widen(name).c_str(), Widen(display).c_str(), SERVICE_ALL_ACCESS,
                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
                                      Widen(command).c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
