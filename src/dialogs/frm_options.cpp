@@ -12,6 +12,7 @@ constexpr char kFilter[] = "Executable files (*.exe)|*.exe|All files (*.*)|*.*";
 
 T_frm_options::T_frm_options(platform::ServiceManager& services) : services_(services) {
   setupUi(this);
+  setWindowRole("options");
   FitTexts(*this);
   // The pickers settle on their folder and mask first, here and when the
   // dialog first shows; the file list is read once, after that.
