@@ -436,7 +436,6 @@ box_text() {
   clipboard | tr -d '\r' | awk '/^-+$/ {rules++; next} rules == 2 {print; exit}'
 }
 
-
 # Exit from the tray menu of process $1, confirmed with Return (Yes is the
 # default); a program this shell started must end with 0, one that another
 # started (a login entry) must end.
