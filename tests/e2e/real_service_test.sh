@@ -25,13 +25,15 @@ echo "Start and Stop from the tray menu"
 open_tray_menu "$kestrivane"
 xdotool key Down Return  # Start
 box=$(wait_for_box "$kestrivane" kestrivane) || fail "no result box after Start"
-postgres_accepts || fail "Start did not start PostgreSQL"
+postgres_accepts ||
+  fail "Start did not start PostgreSQL: the box says \"$(box_text "$box")\", the unit is $(active_state kv-postgresql.service)"
 press_return_in "$box"
 wait_until 2 icon_is green || fail "not green after Start"
 open_tray_menu "$kestrivane"
 xdotool key Down Down Return  # Stop
 box=$(wait_for_box "$kestrivane" kestrivane) || fail "no result box after Stop"
-postgres_refuses || fail "Stop did not stop PostgreSQL"
+postgres_refuses ||
+  fail "Stop did not stop PostgreSQL: the box says \"$(box_text "$box")\", the unit is $(active_state kv-postgresql.service)"
 press_return_in "$box"
 wait_until 2 icon_is red || fail "not red after Stop"
 
