@@ -48,6 +48,9 @@ T_frm_main::T_frm_main(const PlatformBundle& platform, QString placementFile)
       _fp_main(this, std::move(placementFile), "T_frm_main"),
       platform_(platform) {
   setupUi(this);
+  // The role tells the window apart from the program's other windows, all
+  // captioned alike, for the window manager's rules and for tests.
+  setWindowRole("main");
   // A tool window has nothing to be minimised into, yet openbox offers it a
   // minimise that would lose it: as a toolbar it offers none. Qt hands the
   // type on only to a window that exists.

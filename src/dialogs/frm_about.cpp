@@ -9,6 +9,7 @@
 
 T_frm_about::T_frm_about(platform::ShellOpener& shell) : shell_(shell) {
   setupUi(this);
+  setWindowRole("about");
   FitTexts(*this);
   setFixedSize(size());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -28,6 +28,7 @@ T_frm_log::T_frm_log(const QString& serviceName, std::vector<std::unique_ptr<pla
   setObjectName("_frm_log");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Log - " + serviceName);
+  setWindowRole("log");
   resize(760, 420);
   _pc_log = new QTabWidget(this);
   _pc_log->setObjectName("_pc_log");

@@ -34,6 +34,7 @@ T_frm_options::T_frm_options(platform::ServiceManager& services, const platform:
     : services_(services), ways_(ways) {
   setupUi(this);
   _lbl_Services->setText(QString::fromStdString(ways_.servicesLabel));
+  setWindowRole("options");
   FitTexts(*this);
   // The pickers settle on their folder and mask first, here and when the
   // dialog first shows; the file list is read once, after that.

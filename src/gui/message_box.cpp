@@ -58,11 +58,14 @@ QString CopiedText(const QMessageBox& box) {
 }
 
 // A box wide enough for its caption, that can open in the middle of the
-// screen rather than over its owner, and whose text Ctrl+C copies.
+// screen rather than over its owner, whose text Ctrl+C copies, and whose
+// window role tells it from the program's other windows.
 class Box : public QMessageBox {
  public:
   Box(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* owner, bool centreOnScreen)
-      : QMessageBox(icon, caption, text, QMessageBox::NoButton, owner), centreOnScreen_(centreOnScreen) {}
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, owner), centreOnScreen_(centreOnScreen) {
+    setWindowRole("box");
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {

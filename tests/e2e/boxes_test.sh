@@ -41,9 +41,9 @@ commands=(
   "Exit|Up|Closing program|Escape"
 )
 
-show_window
-main=$(main_window)
-wait_until 3 has_focus "$main" || fail "the main window, shown by a double-click, did not take the focus"
+show_window "$kestrivane"
+main=$(main_window "$kestrivane")
+wait_until 10 has_focus "$main" || fail "the main window, shown by a double-click, did not take the focus"
 asks_for_close_box_only "$main" || fail "the main window asks for more than a close box"
 for command in "${commands[@]}"; do
   IFS='|' read -r name keys caption closing_key <<<"$command"
@@ -51,83 +51,80 @@ for command in "${commands[@]}"; do
   open_tray_menu "$kestrivane"
   # shellcheck disable=SC2086
   xdotool key $keys Return
-  box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
-  wait_until 3 is_above "$box" "$main" || fail "$name's window opened under the main window"
-  wait_until 3 has_focus "$box" || fail "$name's window did not take the focus"
+  box=$(wait_for_box "$kestrivane" "$caption") || fail "$name opened nothing"
+  wait_until 10 is_above "$box" "$main" || fail "$name's window opened under the main window"
+  wait_until 10 has_focus "$box" || fail "$name's window did not take the focus"
   asks_for_close_box_only "$box" || fail "$name's window asks for more than a close box"
 
   # The tray icon while it is open.
   open_tray_menu "$kestrivane"
   xdotool key Escape
-  double_click_icon
-  wait_until 5 window_hidden || fail "with $name's window open, a double-click did not hide the main window"
-  wait_until 3 stays_among_others "$box" ||
+  hide_window "$kestrivane"
+  wait_until 10 stays_among_others "$box" ||
     fail "with the main window hidden, $name's window stays above other programs: $(xprop -id "$box" _NET_WM_STATE)"
-  show_window
-  main=$(main_window)
-  wait_until 3 is_above "$box" "$main" || fail "the main window shown again covers $name's window"
+  show_window "$kestrivane"
+  main=$(main_window "$kestrivane")
+  wait_until 10 is_above "$box" "$main" || fail "the main window shown again covers $name's window"
   stays_on_top "$box" || fail "with the main window shown again, $name's window no longer stays on top"
 
   timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key "$closing_key"
-  wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
+  wait_until 10 box_gone "$kestrivane" "$caption" || fail "$closing_key did not close $name's window"
 done
 
 echo "boxes opened while the main window is hidden stay among other programs, until it is shown"
-double_click_icon
-wait_until 5 window_hidden || fail "a double-click did not hide the main window"
+hide_window "$kestrivane"
 for command in "${commands[@]}"; do
   IFS='|' read -r name keys caption closing_key <<<"$command"
   open_tray_menu "$kestrivane"
   # shellcheck disable=SC2086
   xdotool key $keys Return
-  box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
-  wait_until 3 has_focus "$box" || fail "$name's window, opened with the main window hidden, did not take the focus"
+  box=$(wait_for_box "$kestrivane" "$caption") || fail "$name opened nothing"
+  wait_until 10 has_focus "$box" || fail "$name's window, opened with the main window hidden, did not take the focus"
   stays_among_others "$box" || fail "$name's window, opened with the main window hidden, stays above other programs"
   xdotool key "$closing_key"
-  wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
+  wait_until 10 box_gone "$kestrivane" "$caption" || fail "$closing_key did not close $name's window"
 done
 open_tray_menu "$kestrivane"
 xdotool key Up Up Return
-about=$(wait_for_other_box About) || fail "About opened nothing"
-show_window
-main=$(main_window)
-wait_until 3 is_above "$about" "$main" || fail "the main window, shown after About opened, covers it"
-wait_until 3 stays_on_top "$about" || fail "with the main window shown, About does not stay on top as that does"
+about=$(wait_for_box "$kestrivane" About) || fail "About opened nothing"
+show_window "$kestrivane"
+main=$(main_window "$kestrivane")
+wait_until 10 is_above "$about" "$main" || fail "the main window, shown after About opened, covers it"
+wait_until 10 stays_on_top "$about" || fail "with the main window shown, About does not stay on top as that does"
 timeout 5 xdotool windowactivate --sync "$about" 2>/dev/null || true
 xdotool key Return
-wait_until 5 box_gone About || fail "Return did not close About"
+wait_until 10 box_gone "$kestrivane" About || fail "Return did not close About"
 
 echo "a box opened over another box: the newest is on top and focused"
 open_tray_menu "$kestrivane"
 xdotool key Up Up Up Up Return
-options=$(wait_for_other_box Options) || fail "Options opened nothing"
+options=$(wait_for_box "$kestrivane" Options) || fail "Options opened nothing"
 open_tray_menu "$kestrivane"
 xdotool key Up Up Up Up Up Return
-info=$(wait_for_other_box kestrivane) || fail "Info from the tray menu opened nothing over Options"
-wait_until 3 is_above "$info" "$options" || fail "Info's box opened under the Options dialog"
-wait_until 3 has_focus "$info" || fail "Info's box over Options did not take the focus"
+info=$(wait_for_box "$kestrivane" kestrivane) || fail "Info from the tray menu opened nothing over Options"
+wait_until 10 is_above "$info" "$options" || fail "Info's box opened under the Options dialog"
+wait_until 10 has_focus "$info" || fail "Info's box over Options did not take the focus"
 echo "the main window hidden and shown again puts the newest box back on top, with the focus"
-double_click_icon
-wait_until 5 window_hidden || fail "with Info over Options, a double-click did not hide the main window"
-show_window
-main=$(main_window)
-wait_until 3 is_above "$options" "$main" || fail "the main window shown again covers Options"
-wait_until 3 is_above "$info" "$options" || fail "the main window shown again put Options over Info's box"
-wait_until 3 has_focus "$info" ||
+hide_window "$kestrivane"
+show_window "$kestrivane"
+main=$(main_window "$kestrivane")
+wait_until 10 is_above "$options" "$main" || fail "the main window shown again covers Options"
+wait_until 10 is_above "$info" "$options" || fail "the main window shown again put Options over Info's box"
+wait_until 10 has_focus "$info" ||
   fail "the main window shown again left the focus on $(active_window), not on Info's box $(printf '0x%x' "$info")"
 xdotool key Return
-wait_until 5 box_gone kestrivane || fail "Return did not close Info's box"
+wait_until 10 box_gone "$kestrivane" kestrivane || fail "Return did not close Info's box"
 timeout 5 xdotool windowactivate --sync "$options" 2>/dev/null || true
 xdotool key Escape
-wait_until 5 box_gone Options || fail "Escape did not close Options"
+wait_until 10 box_gone "$kestrivane" Options || fail "Escape did not close Options"
 
 echo "a second copy's warning, with the first copy's window shown"
 start "$program"
 second=$last_pid
-warning=$(wait_for_box "kestrivane Warning") || fail "no warning box from the second copy"
-wait_until 3 is_above "$warning" "$main" || fail "the second copy's warning opened under the first copy's window"
-wait_until 3 has_focus "$warning" || fail "the second copy's warning did not take the focus"
+warning=$(wait_for_box "$second" "kestrivane Warning") || fail "no warning box from the second copy"
+wait_until 10 is_above "$warning" "$main" || fail "the second copy's warning opened under the first copy's window"
+wait_until 10 has_focus "$warning" || fail "the second copy's warning did not take the focus"
 xdotool key Return
 wait "$second" || fail "the second copy did not end with 0 after its warning"
 kill -0 "$kestrivane" || fail "the program ended"

@@ -75,7 +75,7 @@ for command in "${commands[@]}"; do
   open_tray_menu "$kestrivane"
   # shellcheck disable=SC2086
   xdotool key $keys Return
-  box=$(wait_for_other_box "$caption") || fail "$name opened nothing"
+  box=$(wait_for_box "$kestrivane" "$caption") || fail "$name opened nothing"
   need=$(caption_width "$caption")
   wait_until 5 caption_fits "$box" "$need" ||
     fail "$name's window, $(width_of "$box") wide, leaves its caption \"$caption\" $(caption_room_of "$box")" \
@@ -83,15 +83,16 @@ for command in "${commands[@]}"; do
   echo "$name: \"$caption\" takes $need pixels, the title bar has $(caption_room_of "$box")"
   timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null || true
   xdotool key "$closing_key"
-  wait_until 5 box_gone "$caption" || fail "$closing_key did not close $name's window"
+  wait_until 5 box_gone "$kestrivane" "$caption" || fail "$closing_key did not close $name's window"
 done
 
 start "$program"
-warning=$(wait_for_box "kestrivane Warning") || fail "no warning box from a second copy"
+second=$last_pid
+warning=$(wait_for_box "$second" "kestrivane Warning") || fail "no warning box from a second copy"
 need=$(caption_width "kestrivane Warning")
 wait_until 5 caption_fits "$warning" "$need" ||
   fail "the second copy's warning leaves its caption $(caption_room_of "$warning") of $need pixels"
 echo "second copy's warning: takes $need pixels, the title bar has $(caption_room_of "$warning")"
 press_return_in "$warning"
-wait "$last_pid" || fail "the second copy did not end with 0 after its warning"
+wait "$second" || fail "the second copy did not end with 0 after its warning"
 echo "every box and dialog has room for its caption in the window manager's title bar"

@@ -36,7 +36,7 @@ echo "the settings file's service, stopped, started, stopped"
 expect 3 "kv-postgresql - NOT Running" --status
 expect 0 "kv-postgresql - Running" --start
 unit_is kv-postgresql.service active || fail "--start left the unit $(active_state kv-postgresql.service)"
-wait_until 5 program_icon_is green || fail "the running copy did not see the start"
+wait_until 5 program_icon_is "$kestrivane" green || fail "the running copy did not see the start"
 expect 0 "kv-postgresql - Running" --status
 expect 0 "kv-postgresql - Running" --start
 expect 3 "kv-postgresql - NOT Running" --stop

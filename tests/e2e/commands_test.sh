@@ -24,10 +24,10 @@ command_says() {
   open_tray_menu "$kestrivane"
   # shellcheck disable=SC2086
   xdotool key $1 Return
-  box=$(wait_for_box kestrivane) || fail "no box after $1"
+  box=$(wait_for_box "$kestrivane" kestrivane) || fail "no box after $1"
   text=$(box_text "$box")
   press_return_in "$box"
-  wait_until 5 box_gone kestrivane || fail "Return did not close the box"
+  wait_until 5 box_gone "$kestrivane" kestrivane || fail "Return did not close the box"
   echo "$text"
 }
 expect_text() { [ "$2" = "$1" ] || fail "the box said \"$2\", not \"$1\""; }
@@ -38,7 +38,7 @@ wait_until 10 unit_is kv-nostop.service active || fail "kv-nostop did not start"
 watch kv-nostop
 expect_text "kv-nostop - Running" "$(command_says "Down Down")"
 unit_is kv-nostop.service active || fail "kv-nostop stopped"
-exit_program
+exit_program "$kestrivane"
 
 echo "a Start that fails at once"
 watch kv-fails
@@ -50,10 +50,10 @@ expect_text "kv-fails - NOT Running" "$text"
 # the first or second read.
 ((took < 6000)) || fail "the failed Start was reported after $took ms, not at the next read"
 echo "reported after $took ms"
-exit_program
+exit_program "$kestrivane"
 
 echo "Info on a state that cannot be read"
 watch kv-no-such-unit
 expect_text "kv-no-such-unit - Error" "$(command_says "Up Up Up Up Up")"
-exit_program
+exit_program "$kestrivane"
 echo "Start, Stop and Info say what happened"

@@ -81,10 +81,11 @@ kestrivane=$(program_of_runner)
 wait_until 20 has_docked_icon "$kestrivane" || fail "the installed program's icon did not dock"
 icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 wait_until 10 icon_is red || fail "not red for the stopped unit named in the user's settings, but $(icon_colour_of "$kestrivane")"
-icon_follows_outside_start_and_stop 3
+icon_follows_outside_start_and_stop "$kestrivane" 3
 open_tray_menu "$kestrivane"
 xdotool key Up Return
-press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
+confirm=$(wait_for_box "$kestrivane" "Closing program") || fail "Exit asked nothing"
+press_return_in "$confirm"
 status=0
 wait "$runner" || status=$?
 [ "$status" -eq 0 ] || fail "Exit ended the installed program with $status"

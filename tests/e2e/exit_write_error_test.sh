@@ -22,11 +22,12 @@ icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
 wait_until 5 icon_is green || fail "not green for the running unit, but $(icon_colour_of "$kestrivane")"
 
 echo "Exit with the window shown, so that its placement is due"
-show_window
+show_window "$kestrivane"
 open_tray_menu "$kestrivane"
 xdotool key Up Return
-press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
-report=$(wait_for_other_box kestrivane) || fail "no error report for the placement that cannot be written"
+confirm=$(wait_for_box "$kestrivane" "Closing program") || fail "Exit asked nothing"
+press_return_in "$confirm"
+report=$(wait_for_box "$kestrivane" kestrivane) || fail "no error report for the placement that cannot be written"
 
 echo "behind the report the display follows the unit no more"
 # The status monitor stops before the window is taken down: a tick would
@@ -40,7 +41,7 @@ if wait_until 5 display_changed; then
   ! program_ended || fail "the program died behind its error report"
   fail "the icon turned $(icon_colour_of "$kestrivane") behind the error report"
 fi
-box_named kestrivane >/dev/null || fail "the error report went by itself"
+box_of "$kestrivane" kestrivane >/dev/null || fail "the error report went by itself"
 press_return_in "$report"
 status=0
 wait "$kestrivane" || status=$?

@@ -48,7 +48,7 @@ dismiss_balloon "$kestrivane"
 echo "Log opens the unit's journal"
 open_tray_menu "$kestrivane"
 xdotool key Down Down Down Down Return
-log=$(wait_for_box "Log - kv-echo") || fail "Log opened no window"
+log=$(wait_for_box "$kestrivane" "Log - kv-echo") || fail "Log opened no window"
 wait_until 10 log_shows "$log" "$before" || fail "the window does not show the line written before: $(log_text "$log")"
 log_shows "$log" "systemd[1]: Finished kv-echo.service" || fail "systemd's lines about the unit are missing"
 
@@ -62,7 +62,7 @@ wait_until 10 log_shows "$log" "$later" || fail "the new line did not follow: $(
 echo "closed, it reads no more"
 reads_journal || fail "the open window holds no journal file"
 wmctrl -c "Log - kv-echo"
-wait_until 10 box_gone "Log - kv-echo" || fail "the close box did not close the log"
+wait_until 10 box_gone "$kestrivane" "Log - kv-echo" || fail "the close box did not close the log"
 wait_until 10 eval '! reads_journal' || fail "the closed window still reads the journal"
 exit_program
 echo "Log shows the unit's journal and follows it while open"

@@ -41,7 +41,7 @@ expect_notice "$before" "kv-postgresql stopped: killed by signal KILL"
 dunst_window() { xdotool search --onlyvisible --class Dunst 2>/dev/null | head -n 1 | grep .; }
 wait_until 5 dunst_window >/dev/null || fail "dunst shows no notice"
 xdotool mousemove --window "$(dunst_window)" 10 10 click 1
-wait_until 5 window_shown || fail "a click on the notice did not show the main window"
+wait_until 5 window_shown "$kestrivane" || fail "a click on the notice did not show the main window"
 stop_program
 
 echo "an exit status"
@@ -74,7 +74,7 @@ watch_running kv-postgresql
 before=$(notice_count)
 open_tray_menu "$kestrivane"
 xdotool key Down Down Return  # Stop
-press_return_in "$(wait_for_box kestrivane)" || fail "no result box after Stop"
+press_return_in "$(wait_for_box "$kestrivane" kestrivane)" || fail "no result box after Stop"
 wait_until 5 icon_is red || fail "not red after Stop"
 unit StartUnit kv-postgresql.service
 wait_until 15 icon_is green || fail "not green after a start from outside"

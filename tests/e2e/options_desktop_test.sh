@@ -25,7 +25,7 @@ cd - >/dev/null
 
 open_tray_menu "$kestrivane"
 xdotool key Up Up Up Up Return
-options=$(wait_for_other_box Options) || fail "Options opened nothing"
+options=$(wait_for_box "$kestrivane" Options) || fail "Options opened nothing"
 
 echo "the dialog and its frame lie inside the 1024 x 768 screen"
 frame_of() {
@@ -49,7 +49,7 @@ echo "the picker lists the programs: the script without an extension comes first
 click_in_options() { xdotool mousemove --window "$options" $((2 * $1)) $((2 * $2)) click 1; }
 click_in_options 220 208  # the file list's first line
 click_in_options $(($(width_of "$options") / 2 - 45)) 20  # OK
-wait_until 5 box_gone Options || fail "a click on OK did not close the Options dialog"
+wait_until 5 box_gone "$kestrivane" Options || fail "a click on OK did not close the Options dialog"
 
 grep -qx "path=$work/tools/pgtool" "$settings" || fail "OK stored another tool: $(cat "$settings")"
 echo "the unit name stored in other letters is kept as stored"

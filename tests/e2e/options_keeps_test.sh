@@ -26,9 +26,9 @@ cd - >/dev/null
 open_options() {
   open_tray_menu "$kestrivane"
   xdotool key Up Up Up Up Return
-  options=$(wait_for_other_box Options) || fail "Options opened nothing"
+  options=$(wait_for_box "$kestrivane" Options) || fail "Options opened nothing"
 }
-options_closed() { box_gone Options; }
+options_closed() { box_gone "$kestrivane" Options; }
 # A click at x, y of the dialog's client area as drawn, the buttons kept at
 # its right edge however wide the texts made it.
 click_in_options() { xdotool mousemove --window "$options" "$1" "$2" click 1; }
@@ -49,10 +49,10 @@ open_options
 click_in_options 60 208  # the folder list's first line
 xdotool type --delay 50 su
 xdotool key Return
-box_named Options >/dev/null || fail "Return in the folder list closed the dialog"
+box_of "$kestrivane" Options >/dev/null || fail "Return in the folder list closed the dialog"
 click_in_options 220 208  # the file list's first line
 click_ok
 [ "$(stored_path)" = "$work/tools/sub/inner.exe" ] || fail "OK stored the path \"$(stored_path)\""
 grep -qx 'name=kv-watched' "$settings" || fail "OK lost the watched service: $(cat "$settings")"
-exit_program
+exit_program "$kestrivane"
 echo "OK keeps what was not changed, and stores the file picked in the folder entered with Return"

@@ -84,16 +84,16 @@ wait_until 15 agent_says prompt || fail "no password prompt"
 asked=$(now_ms)
 
 echo "while the prompt waits, the tray icon and the window answer"
-show_window
-wmctrl -i -c "$(main_window)"
-wait_until 5 window_hidden || fail "the close box did not hide the window during the prompt"
+show_window "$kestrivane"
+wmctrl -i -c "$(main_window "$kestrivane")"
+wait_until 5 window_hidden "$kestrivane" || fail "the close box did not hide the window during the prompt"
 open_tray_menu "$kestrivane"
 xdotool key Escape
 agent_says answered && fail "the agent answered before the checks were done: they did not run during the prompt"
 
 echo "the password typed half a minute later still starts the unit"
 wait_until 40 agent_says answered || fail "the agent did not answer"
-box=$(wait_for_box kestrivane) || fail "no result box after the password"
+box=$(wait_for_box "$kestrivane" kestrivane) || fail "no result box after the password"
 text=$(box_text "$box")
 [ "$text" = "kv-sleeper - Running" ] || fail "the box said \"$text\" after $(($(now_ms) - asked)) ms"
 unit_is kv-sleeper.service active || fail "the unit did not start"
@@ -101,6 +101,7 @@ press_return_in "$box"
 
 open_tray_menu "$kestrivane"
 xdotool key Up Return
-press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
+confirm=$(wait_for_box "$kestrivane" "Closing program") || fail "Exit asked nothing"
+press_return_in "$confirm"
 wait "$launcher" || fail "Exit did not end the program with 0"
 echo "the prompt waited for the person, and the program kept answering"

@@ -19,7 +19,7 @@ expect_running() {
 expect_refused() {
   start env "$@" "$program"
   local copy=$last_pid box status=0
-  box=$(wait_for_box "kestrivane Warning") || fail "$*: the copy was not refused"
+  box=$(wait_for_box "$copy" "kestrivane Warning") || fail "$*: the copy was not refused"
   press_return_in "$box"
   wait "$copy" || status=$?
   [ "$status" -eq 0 ] || fail "$*: the refused copy ended with $status"

@@ -50,10 +50,10 @@ wait_until 20 has_docked_icon "$copy" || fail "no icon for the program run as no
 wait_until 10 icon_is green || fail "not green for the running unit"
 open_tray_menu "$copy"
 xdotool key Up Up Up Up Return  # Options
-options=$(wait_for_box Options) || fail "no Options dialog"
+options=$(wait_for_box "$copy" Options) || fail "no Options dialog"
 timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab p Return  # to the list, polkit (stopped) by its first letter, OK
-box=$(wait_for_box kestrivane) || fail "no error report for the failed save"
+box=$(wait_for_box "$copy" kestrivane) || fail "no error report for the failed save"
 press_return_in "$box"
 cmp -s <(printf '[service]\nname=kv-sleeper\n') "$settings" || fail "the settings file changed"
 wait_until 3 icon_is red || fail "the new choice does not hold"
@@ -61,13 +61,8 @@ kill "$copy"
 wait_until 10 eval '! kill -0 "$copy" 2>/dev/null' || fail "the program run as nobody did not end"
 
 echo "FIFOs and devices in place of the settings files"
-window_of_width_shown() {
-  local w
-  for w in $(visible_windows "$1"); do [ "$(width_of "$w")" = "$2" ] && return 0; done
-  return 1
-}
 ended() { [[ "$(ps -o stat= -p "$1" 2>/dev/null || echo gone)" == [Zg]* ]]; }
-report_or_end() { ended "$1" || box_named kestrivane >/dev/null; }
+report_or_end() { ended "$1" || box_of "$1" kestrivane >/dev/null; }
 placement="$work/config/kestrivane/window-placement.ini"
 mkdir -p "$(dirname "$placement")"
 for case in fifo zero; do
@@ -88,23 +83,20 @@ for case in fifo zero; do
   # A second start finds the guard taken, is refused with its warning and ends.
   start "$program"
   second=$last_pid
-  box=$(wait_for_box "kestrivane Warning") || fail "no warning from a second copy beside the $case"
+  box=$(wait_for_box "$second" "kestrivane Warning") || fail "no warning from a second copy beside the $case"
   press_return_in "$box"
   wait_until 10 eval '! kill -0 "$second" 2>/dev/null' || fail "the second copy beside the $case did not end"
   wait "$second" || fail "the second copy beside the $case ended with $?"
   # Shown, the window reads its place from the placement file.
   dismiss_balloon "$copy"
-  xdotool mousemove --window "$(docked_icon_of "$copy")" 10 10 click --repeat 2 --delay 100 1
-  wait_until 5 window_of_width_shown "$copy" 311 || fail "the main window did not show beside the $case"
+  show_window "$copy"
   kill -0 "$copy" || fail "the program died with the $case"
-  xdotool mousemove --window "$(docked_icon_of "$copy")" 10 10 click --repeat 2 --delay 100 1
-  wait_until 5 eval '! window_of_width_shown "$copy" 311' || fail "the main window did not hide beside the $case"
+  hide_window "$copy"
   # SIGTERM ends it as Exit does: a placement that cannot be written there
   # is reported first.
   kill "$copy"
-  kestrivane=$copy
   wait_until 10 report_or_end "$copy" || fail "SIGTERM beside the $case neither ended the program nor reported"
-  if report=$(box_named kestrivane); then press_return_in "$report"; fi
+  if report=$(box_of "$copy" kestrivane); then press_return_in "$report"; fi
   status=0
   wait "$copy" || status=$?
   [ "$status" -eq 0 ] || fail "SIGTERM beside the $case ended the program with $status"

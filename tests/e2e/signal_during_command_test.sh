@@ -26,8 +26,8 @@ in_the_wait() {
 }
 
 wait_until 5 icon_is red || fail "not red for the stopped unit, but $(icon_colour_of "$kestrivane")"
-show_window
-window=$(main_window)
+show_window "$kestrivane"
+window=$(main_window "$kestrivane")
 xdotool windowmove "$window" 333 222
 sleep 0.5
 place=$(inside_of "$window")

@@ -35,7 +35,7 @@ click_start_at_login
 wait_until 3 entry_there || fail "the click wrote no autostart entry"
 desktop-file-validate "$entry" >"$work/validate.out" 2>&1 || true
 ! grep -Eq ': (error|warning):' "$work/validate.out" || { cat "$work/validate.out"; fail "the entry is not valid"; }
-exit_program
+exit_program "$kestrivane"
 
 echo "the entry's Exec line starts this program, as a session would"
 command -v gio >/dev/null || { echo "SKIP: no gio to launch the entry"; exit 77; }
@@ -56,5 +56,5 @@ wait_until 3 entry_there || fail "a click on the item shown off did not switch i
 rm "$entry"
 click_start_at_login
 wait_until 3 entry_there || fail "the entry removed by hand was still shown on, so the click switched it off"
-exit_program
+exit_program "$kestrivane"
 echo "Start at login writes an entry that starts the program, and shows what is true"

@@ -34,5 +34,5 @@ done
 ((at >= 900)) || fail "green $at ms after the start, before the timer's first tick; blue until $blue_until ms"
 echo "blue until $blue_until ms after the start, green by $at ms"
 dismiss_balloon "$kestrivane"
-exit_program
+exit_program "$kestrivane"
 echo "the start-up look stays until the first tick, which shows the running unit"

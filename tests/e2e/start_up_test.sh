@@ -33,18 +33,17 @@ icon_is() { [ "$(dominant_colour "$(docked_icon_of "$first")")" = "$1" ]; }
 wait_until 0.7 icon_is blue || fail "the tray icon is not blue at start, but $(dominant_colour "$(docked_icon_of "$first")")"
 wait_until 5 has_balloon "$first" || fail "no start-up balloon"
 wait_until 5 icon_is grey || fail "the icon did not turn grey for a service it cannot read"
-for w in $(visible_windows "$first"); do
-  [ "$(width_of "$w")" != 311 ] || fail "the main window is shown at start-up"
-done
+window_hidden "$first" || fail "the main window is shown at start-up"
 
 # A second copy in the same session.
 # LeakSanitizer, when the program has it, cannot work under strace.
 start env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat,connect \
   -o "$work/second.trace" "$program"
 second=$last_pid
-box=$(wait_for_box "kestrivane Warning") ||
-  fail "no warning box from the second copy"
+wait_until 10 pgrep -P "$second" >/dev/null || fail "strace did not start the second copy"
 second_program=$(pgrep -P "$second")
+box=$(wait_for_box "$second_program" "kestrivane Warning") ||
+  fail "no warning box from the second copy"
 for w in $(visible_windows "$second_program"); do
   [ "$w" = "$box" ] || fail "the second copy shows more than its warning"
 done
@@ -61,31 +60,25 @@ kill -0 "$first" || fail "the first copy did not survive the second start"
 has_docked_icon "$first" || fail "the first copy lost its icon"
 
 # A double-click on the icon shows the main window, another hides it.
-main_window_shown() {
-  local w
-  for w in $(visible_windows "$first"); do [ "$(width_of "$w")" = 311 ] && return 0; done
-  return 1
-}
 icon=$(docked_icon_of "$first")
 xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 1
-wait_until 5 main_window_shown || fail "a double-click did not show the main window"
+wait_until 5 window_shown "$first" || fail "a double-click did not show the main window"
 xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 1
-main_window_hidden() { ! main_window_shown; }
-wait_until 5 main_window_hidden || fail "a second double-click did not hide the main window"
+wait_until 5 window_hidden "$first" || fail "a second double-click did not hide the main window"
 
 # The middle button's double-click does the same; a single click nothing.
 xdotool mousemove --window "$icon" 10 10 click 2
 sleep 1
-main_window_hidden || fail "a single middle click showed the main window"
+window_hidden "$first" || fail "a single middle click showed the main window"
 xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 2
-wait_until 5 main_window_shown || fail "a middle double-click did not show the main window"
+wait_until 5 window_shown "$first" || fail "a middle double-click did not show the main window"
 xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 100 2
-wait_until 5 main_window_hidden || fail "a second middle double-click did not hide the main window"
+wait_until 5 window_hidden "$first" || fail "a second middle double-click did not hide the main window"
 
 # Exit from the tray menu, confirmed with Return (Yes is the default).
 open_tray_menu "$first"
 xdotool key Up Return
-confirm=$(wait_for_box "Closing program") ||
+confirm=$(wait_for_box "$first" "Closing program") ||
   fail "Exit asked nothing"
 press_return_in "$confirm"
 status=0

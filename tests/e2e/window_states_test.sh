@@ -15,13 +15,13 @@ inside_of() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' |
 is_at() { [ "$(inside_of "$1")" = "$2" ]; }
 shown_normal_and_active() {
   local w
-  w=$(main_window)
+  w=$(main_window "$kestrivane")
   [ -n "$w" ] && [ "$(window_state_of "$w")" = Normal ] && has_focus "$w"
 }
 
 echo "openbox offers the main window no minimise, and refuses one asked for"
-show_window
-main=$(main_window)
+show_window "$kestrivane"
+main=$(main_window "$kestrivane")
 wait_until 3 has_focus "$main" || fail "the main window, shown by a double-click, did not take the focus"
 ! offers_minimise "$main" || fail "the main window offers a minimise: $(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)"
 xdotool windowminimize "$main"
@@ -30,26 +30,25 @@ xdotool windowminimize "$main"
 xdotool windowmove "$main" 250 180
 wait_until 5 is_at "$main" "250 180" || fail "the window manager did not move the window"
 is_iconic "$main" && fail "the window manager minimised the main window"
-window_shown || fail "a minimise took the main window off the screen"
+window_shown "$kestrivane" || fail "a minimise took the main window off the screen"
 
 echo "minimised by a window manager that offers a minimise to every tool window"
-double_click_icon
-wait_until 5 window_hidden || fail "a double-click did not hide the main window"
+hide_window "$kestrivane"
 # Told that the window is a mere utility, openbox offers a minimise as such
 # window managers do, whatever the window asks.
 xprop -id "$main" -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_UTILITY
-show_window
+show_window "$kestrivane"
 offers_minimise "$main" || fail "openbox, told that the window is a utility, offers no minimise"
 for run in 1 2; do
   xdotool windowminimize "$main"
   wait_until 5 is_iconic "$main" || fail "the window manager did not minimise the window (run $run)"
-  double_click_icon
+  double_click_icon "$kestrivane"
   wait_until 5 shown_normal_and_active ||
     fail "a double-click on the minimised window left it $(window_state_of "$main"), active $(active_window) (run $run)"
-  double_click_icon
-  wait_until 5 window_hidden || fail "a double-click on the window brought back did not hide it (run $run)"
-  show_window
+  double_click_icon "$kestrivane"
+  wait_until 5 window_hidden "$kestrivane" || fail "a double-click on the window brought back did not hide it (run $run)"
+  show_window "$kestrivane"
   wait_until 5 shown_normal_and_active || fail "shown again, the window is not normal and active (run $run)"
 done
-exit_program
+exit_program "$kestrivane"
 echo "the main window offers no minimise, and comes back by a double-click from a minimise"

@@ -65,36 +65,36 @@ sleep 1
 shoot 2-tray-menu "the tray menu"
 xdotool key Down Return  # Start
 wait_until 5 tray_menu_closed "$kestrivane" || fail "the menu stayed open"
-box=$(wait_for_box kestrivane) || fail "no result box after Start"
+box=$(wait_for_box "$kestrivane" kestrivane) || fail "no result box after Start"
 service_is kv-e2e RUNNING || fail "Start left the service $(service_state kv-e2e)"
 press_return_in "$box"
 wait_until 2 icon_is green || fail "not green after Start"
 open_wine_tray_menu "$kestrivane" "$desktop"
 xdotool key Down Down Return  # Stop
 wait_until 5 tray_menu_closed "$kestrivane" || fail "the menu stayed open"
-box=$(wait_for_box kestrivane) || fail "no result box after Stop"
+box=$(wait_for_box "$kestrivane" kestrivane) || fail "no result box after Stop"
 service_is kv-e2e STOPPED || fail "Stop left the service $(service_state kv-e2e)"
 press_return_in "$box"
 wait_until 2 icon_is red || fail "not red after Stop"
 
 echo "a double-click on the icon shows the main window, another hides it"
-double_click_icon
-wait_until 5 window_shown || fail "a double-click did not show the main window"
+double_click_icon "$desktop"
+wait_until 5 window_shown "$kestrivane" || fail "a double-click did not show the main window"
 sleep 0.5  # let it paint
 shoot 1-main-window "the main window, shown by a double-click on the icon"
 only_close_box kestrivane || fail "the main window offers more than a close box"
-double_click_icon
-wait_until 5 window_hidden || fail "a second double-click did not hide the main window"
+double_click_icon "$desktop"
+wait_until 5 window_hidden "$kestrivane" || fail "a second double-click did not hide the main window"
 middle_double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$desktop")" 10 10 click --repeat 2 --delay 100 2; }
 middle_double_click_icon
-wait_until 5 window_shown || fail "a middle double-click did not show the main window"
+wait_until 5 window_shown "$kestrivane" || fail "a middle double-click did not show the main window"
 middle_double_click_icon
-wait_until 5 window_hidden || fail "a second middle double-click did not hide the main window"
+wait_until 5 window_hidden "$kestrivane" || fail "a second middle double-click did not hide the main window"
 
 echo "the Options dialog lists the services and stores a pick"
 open_wine_tray_menu "$kestrivane" "$desktop"
 xdotool key Down Down Down Down Down Down Return  # Options, below Log
-options=$(wait_for_box Options) || fail "no Options dialog"
+options=$(wait_for_box "$kestrivane" Options) || fail "no Options dialog"
 sleep 0.5
 shoot 3-options "the Options dialog, the watched service preselected"
 only_close_box Options || fail "the Options dialog offers more than a close box"
@@ -104,7 +104,7 @@ timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
 xdotool key Tab Tab
 xdotool type --delay 50 kv-e2e-picked
 xdotool key Return  # OK, the default button
-options_closed() { ! window_named Options >/dev/null; }
+options_closed() { box_gone "$kestrivane" Options; }
 wait_until 5 options_closed || fail "OK did not close the Options dialog"
 stored=$(tr -d '\r' <"$work/program/kestrivane.ini" | sed -n 's/^name=//p')
 [ "$stored" = kv-e2e-picked ] || fail "the settings file names \"$stored\", not the picked service"
@@ -112,19 +112,18 @@ stored=$(tr -d '\r' <"$work/program/kestrivane.ini" | sed -n 's/^name=//p')
 echo "the About dialog"
 open_wine_tray_menu "$kestrivane" "$desktop"
 xdotool key Up Up Return  # About
-about=$(wait_for_box About) || fail "no About dialog"
+about=$(wait_for_box "$kestrivane" About) || fail "no About dialog"
 sleep 0.5
 shoot 4-about "the About dialog"
 only_close_box About || fail "the About dialog offers more than a close box"
 press_return_in "$about"
-about_closed() { ! window_named About >/dev/null; }
+about_closed() { box_gone "$kestrivane" About; }
 wait_until 5 about_closed || fail "OK did not close the About dialog"
 
 echo "a second start is refused"
 start wine "$program" >"$work/second.log" 2>&1
 second=$last_pid
-warning=$(wait_for_box "kestrivane Warning") || fail "no warning box from the second start"
-[ "$(xdotool getwindowpid "$warning")" = "$second" ] || fail "the warning is not the second process's"
+warning=$(wait_for_box "$second" "kestrivane Warning") || fail "no warning box from the second start"
 press_return_in "$warning"
 status=0
 wait_until 10 has_ended "$second" || fail "the second process did not end"
@@ -142,7 +141,7 @@ open_wine_tray_menu "$kestrivane" "$desktop"
 # before it did), so the mouse picks Exit, the menu's last entry.
 menu=$(tray_menu_of "$kestrivane")
 xdotool mousemove --window "$menu" 20 $(($(height_of "$menu") - 12)) click 1
-confirm=$(wait_for_box "Closing program") || fail "Exit asked nothing"
+confirm=$(wait_for_box "$kestrivane" "Closing program") || fail "Exit asked nothing"
 only_close_box "Closing program" || fail "Exit's question offers more than a close box"
 press_return_in "$confirm"  # Yes, the default button
 wait_until 10 has_ended "$kestrivane" || fail "Exit did not end the program"

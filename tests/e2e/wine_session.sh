@@ -125,19 +125,22 @@ tray_menu_of() {
   return 1
 }
 
-# The main window of $kestrivane, when it is shown and no box is open: the
-# program's one framed window captioned with its title.
-main_window() {
+# Under Wine the program's windows carry no role (WM_WINDOW_ROLE is X11's),
+# so that they are told apart by their captions and frames instead.
+framed_windows_named() {
   local w
-  for w in $(visible_windows "$kestrivane"); do
+  for w in $(visible_windows "$1"); do
     xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' &&
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = kestrivane ] && echo "$w"
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && echo "$w"
   done
+  true
 }
-window_shown() { [ -n "$(main_window)" ]; }
-window_hidden() { [ -z "$(main_window)" ]; }
-# A double-click on the icon that $desktop shows.
-double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$desktop")" 10 10 click --repeat 2 --delay 100 1; }
+# The main window of process $1, when it is shown and no box is open: its one
+# framed window captioned with its title.
+main_window() { framed_windows_named "$1" kestrivane | head -n 1; }
+# The box or dialog of process $1 captioned $2; a box captioned with the
+# program's title is told from the main window only while that is hidden.
+box_of() { framed_windows_named "$1" "$2" | head -n 1 | grep .; }
 
 height_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Height: //p'; }
 

@@ -23,21 +23,21 @@ wait_until 15 wine_balloon_gone "$desktop" || fail "the balloon did not close"
 # Moves the main window to $1 $2 on the screen.
 move_window() {
   local window
-  window=$(main_window)
+  window=$(main_window "$kestrivane")
   xdotool windowmove "$window" "$1" "$2"
   sleep 0.5
 }
 
 # The placement is stored in Windows' terms, the position of the inside:
 # the close box stores the one from which the test measures.
-double_click_icon
-wait_until 5 window_shown || fail "a double-click did not show the main window"
+double_click_icon "$desktop"
+wait_until 5 window_shown "$kestrivane" || fail "a double-click did not show the main window"
 move_window 210 170
-wmctrl -i -c "$(main_window)"
+wmctrl -i -c "$(main_window "$kestrivane")"
 wait_until 5 eval '[ -n "$(placement_file)" ]' || fail "the close box stored no placement"
 read -r left top <<<"$(stored)"
-double_click_icon
-wait_until 5 window_shown || fail "a double-click did not show the main window again"
+double_click_icon "$desktop"
+wait_until 5 window_shown "$kestrivane" || fail "a double-click did not show the main window again"
 move_window 290 230
 
 echo "the session ends"

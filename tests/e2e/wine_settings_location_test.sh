@@ -43,7 +43,7 @@ pick_a_service_with_ok() {
   wait_until 15 wine_balloon_gone "$desktop" || fail "the balloon did not close"
   open_wine_tray_menu "$kestrivane" "$desktop"
   xdotool key Down Down Down Down Down Down Return  # Options, below Log
-  options=$(wait_for_box Options) || fail "no Options dialog"
+  options=$(wait_for_box "$kestrivane" Options) || fail "no Options dialog"
   timeout 5 xdotool windowfocus --sync "$options" 2>/dev/null || true
   # OK has the focus; two tabs reach the service list, where typing a name
   # picks the entry that starts with it.
@@ -53,14 +53,15 @@ pick_a_service_with_ok() {
   # A save that fails shows its error first, the one window captioned with
   # the program's title while the main window is hidden; the dialog closes
   # after it.
-  error_shown() { window_named kestrivane >/dev/null; }
-  options_closed() { ! window_named Options >/dev/null; }
+  error_shown() { box_of "$kestrivane" kestrivane >/dev/null; }
+  options_closed() { box_gone "$kestrivane" Options; }
   wait_until 5 eval 'error_shown || options_closed' || fail "OK did not close the Options dialog"
-  ! error_shown || fail "OK reported: $(box_text "$(window_named kestrivane)")"
+  ! error_shown || fail "OK reported: $(box_text "$(box_of "$kestrivane" kestrivane)")"
   open_wine_tray_menu "$kestrivane" "$desktop"
   menu=$(tray_menu_of "$kestrivane")
   xdotool mousemove --window "$menu" 20 $(($(height_of "$menu") - 12)) click 1  # Exit, the last entry
-  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
+  confirm=$(wait_for_box "$kestrivane" "Closing program") || fail "Exit asked nothing"
+  press_return_in "$confirm"
   wait_until 10 has_ended "$kestrivane" || fail "Exit did not end the program"
   wait "$kestrivane" || fail "Exit ended the program with $?"
 }

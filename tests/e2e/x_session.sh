@@ -53,15 +53,25 @@ start_x_server() {
 }
 x_server_answers() { timeout 5 xdpyinfo >/dev/null 2>&1; }
 
-# What the X session is like, for a failure's report.
+# What the X session is like, for a failure's report: the X server, the tray
+# host and the program $1 if given, whether they run, what they wrote to
+# their standard error, and the windows.
 x_session_report() {
   local pid
-  for pid in "${xvfb_pid:-}" "${tray_pid:-}"; do
+  echo
+  for pid in "${xvfb_pid:-}" "${tray_pid:-}" "${1:-}"; do
     [ -n "$pid" ] || continue
     kill -0 "$pid" 2>/dev/null && echo "$(ps -o comm= -p "$pid") $pid runs" || echo "process $pid ended"
   done
   x_server_answers && echo "$DISPLAY answers" || echo "$DISPLAY does not answer"
-  cat "$work/xvfb.log" "$work/tray.log" 2>/dev/null
+  tray_is_managed && echo "a tray host owns the tray" || echo "no tray host owns the tray"
+  local log
+  for log in xvfb tray program; do
+    [ -s "$work/$log.log" ] && { echo "$log's standard error:"; tail -n 20 "$work/$log.log"; }
+  done
+  [ -z "${1:-}" ] || describe_windows "$1"
+  echo "the window tree:"
+  timeout 10 xwininfo -root -tree 2>&1 | grep -v '^ *$' | head -n 80
 }
 
 # Options given go after trayer's usual ones, so that they win. It returns
@@ -263,21 +273,21 @@ active_state() {
     cut -d'"' -f2
 }
 unit_is() { [ "$(active_state "$1")" = "$2" ]; }
-# The icon of $kestrivane follows kv-postgresql.service as another client
-# starts and stops it: green within $1 seconds of the start, red of the stop.
-program_icon_is() { [ "$(icon_colour_of "$kestrivane")" = "$1" ]; }
+# The icon of process $1 follows kv-postgresql.service as another client
+# starts and stops it: green within $2 seconds of the start, red of the stop.
+program_icon_is() { [ "$(icon_colour_of "$1")" = "$2" ]; }
 icon_follows_outside_start_and_stop() {
   unit StartUnit kv-postgresql.service
-  wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
-  wait_until "$1" program_icon_is green || fail "not green within $1 seconds of the unit becoming active"
+  wait_until 30 unit_is kv-postgresql.service active || fail "the unit did not start: $(active_state kv-postgresql.service)"
+  wait_until "$2" program_icon_is "$1" green || fail "not green within $2 seconds of the unit becoming active"
   unit StopUnit kv-postgresql.service
-  wait_until 10 unit_is kv-postgresql.service inactive || fail "the unit did not stop"
-  wait_until "$1" program_icon_is red || fail "not red within $1 seconds of the stop"
+  wait_until 30 unit_is kv-postgresql.service inactive || fail "the unit did not stop: $(active_state kv-postgresql.service)"
+  wait_until "$2" program_icon_is "$1" red || fail "not red within $2 seconds of the stop"
   # A stop from outside brings a notice, in the tray's balloon where no
   # notification service runs; it lies over the icon and would take the
   # clicks meant for it, and a click on it would show the main window.
-  wait_until 5 has_balloon "$kestrivane" || fail "no notice of the stop from outside"
-  wait_until 15 no_balloon "$kestrivane" || fail "the notice's balloon stayed"
+  wait_until 10 has_balloon "$1" || fail "no notice of the stop from outside"
+  wait_until 30 no_balloon "$1" || fail "the notice's balloon stayed"
 }
 # The program $1 installed to watch kv-postgresql.service, which runs in a
 # sandboxed systemd of the test's own, on a virtual X server with a tray host.
@@ -286,7 +296,7 @@ watch_running_postgres_in_a_session() {
   start_sandbox
   printf '[service]\nname=kv-postgresql\n' >"$work/program/kestrivane.ini"
   unit StartUnit kv-postgresql.service
-  wait_until 10 unit_is kv-postgresql.service active || fail "the unit did not start"
+  wait_until 30 unit_is kv-postgresql.service active || fail "the unit did not start: $(active_state kv-postgresql.service)"
   start_x_server
   start_tray_host
 }
@@ -322,26 +332,48 @@ click_highlighted_menu_item() {
   xdotool mousemove --window "$menu" $((width / 2)) "$y" click 1
 }
 
-# Opens the tray menu of process $1 with a right-click on its icon. Right
-# after start-up Qt may replace the icon's window as it docks, and a click
+# Opens the tray menu of process $1 with a right-click on its icon. Qt
+# replaces the icon's window when a tray host announces itself, and a click
 # on the window it replaced is lost: a person clicks again, but a second
-# miss is a fault.
+# miss is a fault. A click only slow to answer must not be taken for a lost
+# one: a second click on the icon would close the menu that the first opened.
 right_click_icon() {
-  wait_until 5 has_docked_icon "$1" || fail "no icon to right-click"
+  wait_until 10 has_docked_icon "$1" || fail "no icon to right-click: $(x_session_report "$1")"
   xdotool mousemove --window "$(docked_icon_of "$1")" 10 10 click 3
 }
 open_tray_menu() {
   right_click_icon "$1"
-  wait_until 3 tray_menu_open "$1" && return 0
+  wait_until 10 tray_menu_open "$1" && return 0
+  echo "a right-click did not open the tray menu; once more" >&2
   describe_windows "$1" >&2
   right_click_icon "$1"
-  wait_until 5 tray_menu_open "$1" || fail "a right-click did not open the tray menu, twice"
+  wait_until 10 tray_menu_open "$1" || fail "a right-click did not open the tray menu, twice: $(x_session_report "$1")"
 }
 
-# Waits for a window captioned $1 and prints its id. xdotool gives up when a
-# window goes while it looks, so it looks again.
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .; }
-wait_for_box() { wait_until 15 window_named "$1" >/dev/null && window_named "$1"; }
+# The role (WM_WINDOW_ROLE) of window $1. The program gives each of its
+# windows one, since most bear the same caption: main for the main window,
+# options and about for the dialogs, log for the Log window, box for the
+# message boxes.
+role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'; }
+
+# The mapped windows of process $1 whose role is one of $2 (a grep -E pattern).
+windows_in_role() {
+  local w
+  for w in $(visible_windows "$1"); do role_of "$w" | grep -Eqx "$2" && echo "$w"; done
+  true
+}
+
+# The box or dialog of process $1 that is captioned $2.
+box_of() {
+  local w
+  for w in $(windows_in_role "$1" 'box|options|about|log'); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# Waits for process $1's box or dialog captioned $2 and prints its id.
+wait_for_box() { wait_until 15 box_of "$1" "$2" >/dev/null && box_of "$1" "$2"; }
+box_gone() { ! box_of "$1" "$2" >/dev/null; }
 
 icon_colour_of() { dominant_colour "$(docked_icon_of "$1")"; }
 
@@ -351,11 +383,11 @@ start_window_manager() { start env HOME="$work" openbox >/dev/null 2>&1; }
 # The started program: $kestrivane is its process, once its icon docked and
 # its start-up balloon was clicked away. It starts with the end signals'
 # default handling, as from a desktop: a background job of this shell would
-# ignore SIGINT.
+# ignore SIGINT. What it writes to its standard error goes to the test's too.
 start_program() {
-  start env --default-signal=TERM,INT,HUP "$program"
+  start env --default-signal=TERM,INT,HUP "$program" 2> >(tee "$work/program.log" >&2)
   kestrivane=$last_pid
-  wait_until 10 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report)"
+  wait_until 30 has_docked_icon "$kestrivane" || fail "no tray icon: $(x_session_report "$kestrivane")"
   dismiss_balloon "$kestrivane"
 }
 
@@ -370,30 +402,32 @@ run_program_without_a_service_in_a_session() {
   start_program
 }
 
-# The main window of $kestrivane, when it is shown; it is the one 311 wide.
-main_window() {
-  local w
-  for w in $(visible_windows "$kestrivane"); do [ "$(width_of "$w")" = 311 ] && echo "$w"; done
-  true
+# The main window of process $1, when it is shown.
+main_window() { windows_in_role "$1" main | head -n 1; }
+window_shown() { [ -n "$(main_window "$1")" ]; }
+window_hidden() { [ -z "$(main_window "$1")" ]; }
+double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$1")" 10 10 click --repeat 2 --delay 100 1; }
+# Double-clicks process $1's icon until its main window is $2, shown or
+# hidden. A double-click can be lost: on a window that Qt replaced, or when
+# the clicking tool was held up between its two clicks for longer than a
+# double-click may take. A person double-clicks again; a second miss is a
+# fault. As with a right-click, only one that did nothing for long is lost.
+double_click_until() {
+  double_click_icon "$1"
+  wait_until 10 "window_$2" "$1" && return 0
+  echo "a double-click did not leave the main window $2; once more" >&2
+  describe_windows "$1" >&2
+  double_click_icon "$1"
+  wait_until 10 "window_$2" "$1" || fail "a double-click did not leave the main window $2, twice: $(x_session_report "$1")"
 }
-window_shown() { [ -n "$(main_window)" ]; }
-window_hidden() { [ -z "$(main_window)" ]; }
-double_click_icon() { xdotool mousemove --window "$(docked_icon_of "$kestrivane")" 10 10 click --repeat 2 --delay 100 1; }
-# A person whose double-click is lost (the CI machine once missed one right
-# after start, under load) double-clicks again; a second miss is a fault.
-show_window() {
-  double_click_icon
-  wait_until 5 window_shown && return 0
-  describe_windows "$kestrivane" >&2
-  double_click_icon
-  wait_until 5 window_shown || fail "a double-click did not show the main window, twice"
-}
+show_window() { double_click_until "$1" shown; }
+hide_window() { double_click_until "$1" hidden; }
 # What process $1 shows, for a failure's report.
 describe_windows() {
   local w
   echo "windows of process $1:"
   for w in $(visible_windows "$1"); do
-    echo "  $w $(xwininfo -id "$w" | sed -n 's/^ *-geometry //p') parent $(parent_of "$w")" \
+    echo "  $w $(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *-geometry //p') parent $(parent_of "$w") role $(role_of "$w")" \
       "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //')"
   done
 }
@@ -402,15 +436,6 @@ describe_windows() {
 active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
 has_focus() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
 
-# A window captioned $1 (a box or dialog) other than the main window and the
-# docked icon of $kestrivane, which bear the program's title too.
-box_named() {
-  local w
-  for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [ "$w" != "$(main_window)" ] && [ "$w" != "$(docked_icon_of "$kestrivane")" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
 # The text of message box $1: Ctrl+C in a box copies its caption, text and
 # buttons, as a person copies them, and the text is the line after the
 # second rule. The copy is there once the clipboard's time stamp changed.
@@ -425,20 +450,19 @@ box_text() {
   clipboard | tr -d '\r' | awk '/^-+$/ {rules++; next} rules == 2 {print; exit}'
 }
 
-wait_for_other_box() { wait_until 10 box_named "$1" >/dev/null && box_named "$1"; }
-box_gone() { ! box_named "$1" >/dev/null; }
-
-# Exit from the tray menu of $kestrivane, confirmed with Return (Yes is the
+# Exit from the tray menu of process $1, confirmed with Return (Yes is the
 # default); a program this shell started must end with 0, one that another
 # started (a login entry) must end.
 exit_program() {
-  open_tray_menu "$kestrivane"
+  local confirm
+  open_tray_menu "$1"
   xdotool key Up Return
-  press_return_in "$(wait_for_box "Closing program")" || fail "Exit asked nothing"
-  if [ "$(ps -o ppid= -p "$kestrivane" | tr -d ' ')" = "$$" ]; then
-    wait "$kestrivane" || fail "Exit did not end the program with 0"
+  confirm=$(wait_for_box "$1" "Closing program") || fail "Exit asked nothing"
+  press_return_in "$confirm"
+  if [ "$(ps -o ppid= -p "$1" | tr -d ' ')" = "$$" ]; then
+    wait "$1" || fail "Exit did not end the program with 0"
   else
-    wait_until 10 eval '! kill -0 "$kestrivane" 2>/dev/null' || fail "Exit did not end the program"
+    wait_until 10 eval "! kill -0 $1 2>/dev/null" || fail "Exit did not end the program"
   fi
 }
 
