@@ -74,24 +74,38 @@ shoot() {
 
 menu() { tray_menu_of "$kestrivane"; }
 height_of() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Height: //p'; }
-# The menu shot into $1 once the highlight bar lies where it did not before.
-bar_moved_from() {
+# Whether the menu, shot into $2, shows the highlight bar on rows $1 ("TOP
+# BOTTOM"), anywhere for $1 "anywhere", or anywhere but there for $1
+# "anywhere but TOP BOTTOM". A bar drawn also tells that the menu was
+# painted before the shot.
+bar_is() {
   shoot "$(menu)" "$2" || return 1
   local bar
   bar=$(pixels bar "$2")
-  [ -n "$bar" ] && [ "$bar" != "$1" ]
+  case $1 in
+    anywhere) [ -n "$bar" ] ;;
+    "anywhere but "*) [ -n "$bar" ] && [ "$bar" != "${1#anywhere but }" ] ;;
+    *) [ "$bar" = "$1" ] ;;
+  esac
 }
+# Presses keys $3... in the open menu and shoots it into $2 once its
+# highlight bar is as $1 tells (see bar_is).
 highlight_and_shoot() {
-  local before=$1 shot=$2
+  local where=$1 shot=$2
   shift 2
   xdotool key "$@"
-  wait_until 10 bar_moved_from "$before" "$shot" || fail "the highlight did not move for $*"
+  wait_until 10 bar_is "$where" "$shot" || fail "$palette: after $*, the highlight is not $where"
 }
-menu_drawn() { shoot "$(menu)" "$1"; }
+# Whether window $1, shot into $2, shows more than its background.
+drawn() { shoot "$1" "$2" && (($(pixels far "$2" 0 0 "$(width_of "$1")" "$(height_of "$1")") > 0)); }
 
-# Far pixels in the rectangle where the indicator of "Start at login" lies:
-# the row of that item, the columns of the pictures of the items.
-indicator_far_pixels() { pixels far "$1" "$icon_left" "$row_top" $((icon_right - icon_left + 1)) $((row_bottom - row_top + 1)); }
+# Far pixels of shot $1 in the rectangle $2 ("LEFT RIGHT") by $3 ("TOP BOTTOM").
+far_in() {
+  local left right top bottom
+  read -r left right <<<"$2"
+  read -r top bottom <<<"$3"
+  pixels far "$1" "$left" "$top" $((right - left + 1)) $((bottom - top + 1))
+}
 must_stand_out() {  # what, count, at least
   (($2 >= $3)) || fail "$palette: $1 has $2 pixels far from the colour around it, fewer than $3"
   echo "$palette: $1 has $2 pixels far from the colour around it"
@@ -104,51 +118,53 @@ look_in() {
   rm -f "$entry"
   QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=$1 start_program
 
+  # Up from no highlight goes to Exit: three up is "Start at login", one
+  # more is Options. Each item is shot while the other is highlighted.
   open_tray_menu "$kestrivane"
-  wait_until 10 menu_drawn "$shots/$palette-unticked" || fail "$palette: no screenshot of the tray menu"
+  highlight_and_shoot anywhere "$work/at-login" Up Up Up
+  local at_login options picture
+  at_login=$(pixels bar "$work/at-login")
+  highlight_and_shoot "anywhere but $at_login" "$shots/$palette-unticked" Up
+  options=$(pixels bar "$shots/$palette-unticked")
   local lightness
   lightness=$(pixels lightness "$shots/$palette-unticked")
   case $palette in
     dark) ((lightness < 100)) || fail "the dark theme did not apply: the menu's lightness is $lightness" ;;
     light) ((lightness > 155)) || fail "the light theme did not apply: the menu's lightness is $lightness" ;;
   esac
-  # Up from no highlight goes to Exit: three up is "Start at login", one more is Options.
-  highlight_and_shoot "" "$work/at-login" Up Up Up
-  read -r row_top row_bottom <<<"$(pixels bar "$work/at-login")"
-  highlight_and_shoot "$row_top $row_bottom" "$work/options" Up
-  read -r options_top options_bottom <<<"$(pixels bar "$work/options")"
-  read -r icon_left icon_right <<<"$(pixels icon "$shots/$palette-unticked" "$options_top" "$options_bottom")"
-  [ -n "$icon_left" ] || fail "$palette: the Options item of the tray menu shows no picture"
-  must_stand_out "the Options picture of the menu" \
-    "$(pixels far "$shots/$palette-unticked" "$icon_left" "$options_top" $((icon_right - icon_left + 1)) \
-      $((options_bottom - options_top + 1)))" 20
+  # The indicator lies in the column of the items' pictures.
+  picture=$(pixels icon "$work/at-login" $options)
+  [ -n "$picture" ] || fail "$palette: the Options item of the tray menu shows no picture"
+  must_stand_out "the Options picture of the menu" "$(far_in "$work/at-login" "$picture" "$options")" 20
   local unticked ticked
-  unticked=$(indicator_far_pixels "$shots/$palette-unticked")
+  unticked=$(far_in "$shots/$palette-unticked" "$picture" "$at_login")
   must_stand_out "the unticked Start at login box" "$unticked" 30
 
-  highlight_and_shoot "$options_top $options_bottom" "$work/at-login" Down
+  highlight_and_shoot "$at_login" "$work/at-login" Down
   click_highlighted_menu_item "$kestrivane"
   wait_until 5 test -f "$entry" || fail "$palette: a click on Start at login wrote no login entry"
   wait_until 5 eval '! tray_menu_open "$kestrivane"' || fail "$palette: the click left the menu open"
   open_tray_menu "$kestrivane"
-  wait_until 10 menu_drawn "$shots/$palette-ticked" || fail "$palette: no screenshot of the tray menu"
-  ticked=$(indicator_far_pixels "$shots/$palette-ticked")
-  must_stand_out "the ticked Start at login box" "$ticked" 30
+  highlight_and_shoot "$options" "$shots/$palette-ticked" Up Up Up Up
+  ticked=$(far_in "$shots/$palette-ticked" "$picture" "$at_login")
+  # Its frame, as the unticked one's, and the mark inside.
+  must_stand_out "the ticked Start at login box" "$ticked" 50
   must_stand_out "the mark in the ticked box, beyond the unticked one," $((ticked - unticked)) 20
   xdotool key Escape
 
   local icon
   icon=$(docked_icon_of "$kestrivane")
-  shoot "$icon" "$shots/$palette-tray-icon" || fail "$palette: no screenshot of the tray icon"
-  must_stand_out "the tray icon" "$(pixels far "$shots/$palette-tray-icon" 0 0 "$(width_of "$icon")" "$(height_of "$icon")")" 60
+  wait_until 10 drawn "$icon" "$shots/$palette-tray-icon" || fail "$palette: the tray icon shows nothing"
+  must_stand_out "the tray icon" "$(far_in "$shots/$palette-tray-icon" "0 $(($(width_of "$icon") - 1))" \
+    "0 $(($(height_of "$icon") - 1))")" 60
 
   open_tray_menu "$kestrivane"
   xdotool key Up Up Return
   local about
   about=$(wait_for_other_box About) || fail "$palette: About opened nothing"
-  wait_until 10 shoot "$about" "$shots/$palette-about" || fail "$palette: no screenshot of About"
+  wait_until 10 drawn "$about" "$shots/$palette-about" || fail "$palette: About shows nothing"
   # The picture lies 32 from the left and 24 from the top, 32 square.
-  must_stand_out "the About picture" "$(pixels far "$shots/$palette-about" 32 24 32 32)" 256
+  must_stand_out "the About picture" "$(far_in "$shots/$palette-about" "32 63" "24 55")" 256
   press_return_in "$about"
   wait_until 5 box_gone About || fail "$palette: Return did not close About"
   exit_program
