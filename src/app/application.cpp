@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "gui/modal_window.h"
+#include "gui/visible_indicator_style.h"
 #include "settings/settings.h"
 
 namespace Application {
@@ -19,6 +20,7 @@ void Initialize() {
     QFont::insertSubstitutions(family, {"Liberation Sans", "Arial", "DejaVu Sans"});
   // Menus, boxes and tooltips in the main window's font, not the desktop's.
   QApplication::setFont(QFont("Tahoma", 8));
+  KeepIndicatorsVisible();
   // Where per-user files such as the window placement live.
   QCoreApplication::setApplicationName(APPLICATION_TITLE);
 }
