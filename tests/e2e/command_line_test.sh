@@ -78,5 +78,5 @@ made=$(find "$work/bare" "$work/bare-config" -mindepth 1 ! -path "$work/bare/kes
 [ -z "$made" ] || fail "the command line made files: $made"
 
 [ "$(fingerprint)" = "$before" ] || fail "the settings file changed: $(fingerprint), was $before"
-exit_program
+exit_program "$kestrivane"
 echo "the command line answers scripts with the state's exit code and leaves the settings alone"

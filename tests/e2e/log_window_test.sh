@@ -64,5 +64,5 @@ reads_journal || fail "the open window holds no journal file"
 wmctrl -c "Log - kv-echo"
 wait_until 10 box_gone "$kestrivane" "Log - kv-echo" || fail "the close box did not close the log"
 wait_until 10 eval '! reads_journal' || fail "the closed window still reads the journal"
-exit_program
+exit_program "$kestrivane"
 echo "Log shows the unit's journal and follows it while open"

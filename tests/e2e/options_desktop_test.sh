@@ -54,5 +54,5 @@ wait_until 5 box_gone "$kestrivane" Options || fail "a click on OK did not close
 grep -qx "path=$work/tools/pgtool" "$settings" || fail "OK stored another tool: $(cat "$settings")"
 echo "the unit name stored in other letters is kept as stored"
 grep -qx 'name=KV-PostgreSQL' "$settings" || fail "OK stored another service: $(cat "$settings")"
-exit_program
+exit_program "$kestrivane"
 echo "Options fits the small screen, lists programs first and keeps the unit's own letters"

@@ -167,7 +167,7 @@ look_in() {
   must_stand_out "the About picture" "$(far_in "$shots/$palette-about" "32 63" "24 55")" 256
   press_return_in "$about"
   wait_until 5 box_gone "$kestrivane" About || fail "$palette: Return did not close About"
-  exit_program
+  exit_program "$kestrivane"
 }
 
 look_in Adwaita:dark dark
