@@ -81,7 +81,7 @@ class OptionsTest : public testing::Test {
     WriteFile(tools.File("sub/inner.exe"), "x");
   }
 
-  // The dialog as the description has it, for Windows, unless a test asks
+  // The dialog with the Windows program's texts and ways, unless a test asks
   // for a Linux desktop's ways.
   std::unique_ptr<T_frm_options> Open(const platform::DesktopWays& ways = platform::WindowsWays()) {
     auto dialog = std::make_unique<T_frm_options>(services, ways);
